@@ -1,0 +1,30 @@
+# Sourced by the build scripts: makes sure the Debian packages a task needs
+# are installed. As root it installs what is missing; otherwise it prints the
+# command that would and stops.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || {
+        echo "Could not install: ${missing[*]}"
+        exit 1
+      }
+  else
+    echo "Missing Debian packages. Install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+# What building and running the program needs.
+build_packages=(g++ cmake make pkg-config libgmp-dev)
+# What the tests need besides.
+test_packages=(libgtest-dev clang-format)

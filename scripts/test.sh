@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the unit and transcript tests, the built-in
+# self-test, the same again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the source format check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+jobs=$(nproc)
+
+echo "== format check"
+git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
+
+echo "== tests"
+cmake -S . -B build/test -DALEMBRA_WERROR=ON >/dev/null
+cmake --build build/test -j"$jobs" >/dev/null
+ctest --test-dir build/test --output-on-failure -j"$jobs"
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -DALEMBRA_WERROR=ON -DALEMBRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/sanitize -j"$jobs" >/dev/null
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
