@@ -82,20 +82,21 @@ class line_reader {
   // before it), or nothing at the end of input. The view lasts until the next
   // call.
   std::optional<std::string_view> read_line() {
-    buffer_.erase(0, consumed_);
-    consumed_ = 0;
-    std::size_t scanned = 0;
+    start_ = consumed_;
+    std::size_t scanned = start_;
     for (;;) {
       std::size_t newline = buffer_.find('\n', scanned);
       if (newline != std::string::npos) {
         consumed_ = newline + 1;
-        return strip_cr(std::string_view(buffer_).substr(0, newline));
+        return strip_cr(std::string_view(buffer_).substr(start_, newline - start_));
       }
-      scanned = buffer_.size();
-      if (eof_ || !fill()) {
-        if (buffer_.empty()) return std::nullopt;
+      std::size_t unread_scanned = buffer_.size() - start_;
+      bool more = !eof_ && fill();  // may move the unread text to the front
+      scanned = start_ + unread_scanned;
+      if (!more) {
+        if (start_ == buffer_.size()) return std::nullopt;
         consumed_ = buffer_.size();  // a last line without a line break
-        return strip_cr(std::string_view(buffer_));
+        return strip_cr(std::string_view(buffer_).substr(start_));
       }
     }
   }
@@ -106,9 +107,13 @@ class line_reader {
     return line;
   }
 
-  // Appends what standard input has; false at its end.
+  // Moves the unread text to the front and appends what standard input has;
+  // false at its end.
   bool fill() {
     values::standard_output().flush();
+    buffer_.erase(0, start_);
+    start_ = 0;
+    consumed_ = 0;
     constexpr std::size_t chunk = 1 << 16;
     std::size_t old = buffer_.size();
     buffer_.resize(old + chunk);
@@ -126,7 +131,8 @@ class line_reader {
   }
 
   std::string buffer_;
-  std::size_t consumed_ = 0;
+  std::size_t start_ = 0;     // where the line being read begins
+  std::size_t consumed_ = 0;  // one past the last line returned
   bool eof_ = false;
 };
 

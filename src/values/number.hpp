@@ -92,6 +92,9 @@ class Number {
   rep rep_;
 };
 
+bool identical(const Number& a, const Number& b);
+std::size_t identity_hash(const Number& n);
+
 Number abs(const Number& n);
 Number increment(const Number& n);
 Number decrement(const Number& n);
