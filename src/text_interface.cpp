@@ -78,6 +78,8 @@ void build_help_string() {
 // program) waiting for an answer always sees every prompt first.
 class line_reader {
  public:
+  explicit line_reader(int fd) : fd_(fd) {}
+
   // The next line without its line break (and without a carriage return just
   // before it), or nothing at the end of input. The view lasts until the next
   // call.
@@ -118,7 +120,7 @@ class line_reader {
     std::size_t old = buffer_.size();
     buffer_.resize(old + chunk);
     for (;;) {
-      ssize_t n = ::read(STDIN_FILENO, buffer_.data() + old, chunk);
+      ssize_t n = ::read(fd_, buffer_.data() + old, chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         buffer_.resize(old);
@@ -130,16 +132,17 @@ class line_reader {
     }
   }
 
+  int fd_;
   std::string buffer_;
   std::size_t start_ = 0;     // where the line being read begins
   std::size_t consumed_ = 0;  // one past the last line returned
   bool eof_ = false;
 };
 
-line_reader& input() {
-  static line_reader reader;
-  return reader;
-}
+// The reader of the session being run.
+line_reader* current_input = nullptr;
+
+line_reader& input() { return *current_input; }
 
 values::stream& out() { return values::standard_output(); }
 
@@ -393,7 +396,11 @@ std::optional<values::Number> safe_read_number_from_string(std::string_view text
   }
 }
 
-void alembra_repl() {
+void alembra_repl() { alembra_repl(STDIN_FILENO); }
+
+void alembra_repl(int input_fd) {
+  line_reader reader(input_fd);
+  current_input = &reader;
   values::format(out(), "~&Welcome to Alembra ~A. Type \"help\" for help.~%", version);
   try {
     for (;;) {
@@ -403,6 +410,7 @@ void alembra_repl() {
     }
   } catch (const quit_repl&) {
   }
+  current_input = nullptr;
   out().flush();
 }
 

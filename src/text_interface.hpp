@@ -22,6 +22,8 @@ void initialize();
 // "bye" or the end of standard input. Reads standard input, writes standard
 // output; never throws.
 void alembra_repl();
+// The same loop reading from another file descriptor (tests and fuzzing).
+void alembra_repl(int input_fd);
 
 // The command value of a line that is exactly a command word (case counts,
 // nothing trimmed), or nothing.
