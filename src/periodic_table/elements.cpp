@@ -1,0 +1,301 @@
+// The element record, the table of elements and its look-ups. The table is
+// built once at start-up and only read afterwards, so the look-ups by symbol,
+// name and atomic number go through indexes built as the records are added.
+#include "periodic_table/elements.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+#include "periodic_table/unittest.hpp"
+#include "values/error.hpp"
+#include "values/format.hpp"
+
+namespace elements {
+
+namespace {
+
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Letter case is folded for ASCII letters only; every symbol and name of the
+// table is ASCII.
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+// Hash and equality that ignore letter case, and accept a string_view key, so
+// that a look-up neither copies nor lower-cases its text.
+struct case_blind_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (char c : text) {
+            h ^= static_cast<unsigned char>(ascii_lower(c));
+            h *= 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct case_blind_equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return equal_ignoring_case(a, b);
+    }
+};
+
+using text_index =
+    std::unordered_map<std::string, const element*, case_blind_hash, case_blind_equal>;
+
+// Invariant: each index maps a key to the first record in search order that
+// has it, which is the record defined last with that key.
+struct table_state {
+    // Every record ever built by defelement; a deque keeps their addresses
+    // fixed, and records live for the whole run, also across initialize().
+    std::deque<element> storage;
+    std::vector<const element*> table;  // search order
+    text_index by_symbol;
+    text_index by_name;
+    std::unordered_map<std::int64_t, const element*> by_number;
+};
+
+table_state& state() {
+    static table_state s;
+    return s;
+}
+
+// The field read of a look-up's result: reading a field of nothing is a
+// type error, as it is for every caller that forgets to test the result.
+const element& deref(const element* e, std::string_view accessor) {
+    if (e == nullptr) {
+        values::raise<values::type_error>(
+            values::format(values::to_text, "~A: NIL is not an element", accessor));
+    }
+    return *e;
+}
+
+const std::string& name_of(const element* e) { return deref(e, "element_name").name(); }
+const std::string& symbol_of(const element* e) { return deref(e, "element_symbol").symbol(); }
+
+[[noreturn]] void wrong_field(std::string_view field, std::string_view expected,
+                              const values::Number& value) {
+    values::raise<values::type_error>(values::format(
+        values::to_text, "element: the field ~A must be ~A, not ~S", field, expected, value));
+}
+
+void check_float(std::string_view field, const values::Number& value) {
+    if (!value.is_float()) wrong_field(field, "a float", value);
+}
+
+void check_optional_float(std::string_view field, const std::optional<values::Number>& value) {
+    if (value && !value->is_float()) wrong_field(field, "a float or absent", *value);
+}
+
+std::optional<values::Number> optional_float(const std::optional<values::Number>& value) {
+    if (!value) return std::nullopt;
+    return value->is_float() ? *value : values::to_single(*value);
+}
+
+std::string upper_case(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+[[noreturn]] void not_found(const designator& d) {
+    std::string shown;
+    if (const auto* text = std::get_if<std::string>(&d)) {
+        values::write_standard(shown, values::arg(*text));
+    } else if (const auto* word = std::get_if<name_word>(&d)) {
+        shown = upper_case(word->text);
+    } else if (const auto* n = std::get_if<values::Number>(&d)) {
+        values::write_standard(shown, values::arg(*n));
+    } else {
+        shown = "NIL";  // a null record
+    }
+    values::raise<values::simple_error>(
+        values::format(values::to_text, "Element ~A not found", shown));
+}
+
+}  // namespace
+
+element make_element(element_fields fields) {
+    // Last field first, so that the error names the last wrong field.
+    check_optional_float("electronegativity", fields.electronegativity);
+    check_optional_float("boiling_point", fields.boiling_point);
+    if (!fields.atomic_number.is_integer()) {
+        wrong_field("atomic_number", "an integer", fields.atomic_number);
+    }
+    check_float("atomic_weight", fields.atomic_weight);
+    return element(std::move(fields));
+}
+
+void initialize() {
+    table_state& s = state();
+    s.table.clear();
+    s.by_symbol.clear();
+    s.by_name.clear();
+    s.by_number.clear();
+}
+
+void defelement(std::string name, values::Number atomic_weight, values::Number atomic_number,
+                std::string oxidation_states, std::optional<values::Number> boiling_point,
+                std::string symbol, std::optional<values::Number> electronegativity) {
+    values::Number weight =
+        atomic_weight.is_float() ? atomic_weight : values::to_single(atomic_weight);
+    element record = make_element({
+        .name = std::move(name),
+        .atomic_weight = std::move(weight),
+        .atomic_number = std::move(atomic_number),
+        .oxidation_states = std::move(oxidation_states),
+        .boiling_point = optional_float(boiling_point),
+        .symbol = std::move(symbol),
+        .electronegativity = optional_float(electronegativity),
+    });
+    table_state& s = state();
+    const element* e = &s.storage.emplace_back(std::move(record));
+    s.table.insert(s.table.begin(), e);
+    s.by_symbol.insert_or_assign(e->symbol(), e);
+    s.by_name.insert_or_assign(e->name(), e);
+    if (auto n = e->atomic_number().to_int64()) s.by_number.insert_or_assign(*n, e);
+}
+
+const std::vector<const element*>& elements_table() { return state().table; }
+
+const element* find_element_if(const std::function<bool(const element&)>& predicate) {
+    for (const element* e : state().table) {
+        if (predicate(*e)) return e;
+    }
+    return nullptr;
+}
+
+const element* symbol_element(std::string_view symbol) {
+    const text_index& index = state().by_symbol;
+    auto it = index.find(symbol);
+    return it == index.end() ? nullptr : it->second;
+}
+
+const element* name_element(std::string_view name) {
+    const text_index& index = state().by_name;
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+const element* text_element(std::string_view text) {
+    if (const element* e = symbol_element(text)) return e;
+    return name_element(text);
+}
+
+const element* atomic_number_element(const values::Number& n) {
+    if (auto k = n.to_int64()) {
+        const auto& index = state().by_number;
+        auto it = index.find(*k);
+        return it == index.end() ? nullptr : it->second;
+    }
+    // A float, a ratio or a huge integer: compare numerically, record by record.
+    return find_element_if([&n](const element& e) { return e.atomic_number() == n; });
+}
+
+const element* find_element_if_slot_near(const slot_accessor& accessor,
+                                         const values::Number& target) {
+    const element* best = nullptr;
+    std::optional<values::Number> best_distance;
+    for (const element* e : state().table) {
+        std::optional<values::Number> value = accessor(*e);
+        if (!value) continue;  // absent: never a candidate
+        values::Number distance = values::abs(target - *value);
+        if (!best_distance || distance < *best_distance) {  // strictly nearer: ties keep the first
+            best = e;
+            best_distance = std::move(distance);
+        }
+    }
+    return best;
+}
+
+const element* atomic_weight_element(const values::Number& target) {
+    return find_element_if_slot_near(
+        [](const element& e) -> std::optional<values::Number> { return e.atomic_weight(); },
+        target);
+}
+
+const element* boiling_point_element(const values::Number& target) {
+    return find_element_if_slot_near([](const element& e) { return e.boiling_point(); }, target);
+}
+
+const element* electronegativity_element(const values::Number& target) {
+    return find_element_if_slot_near([](const element& e) { return e.electronegativity(); },
+                                     target);
+}
+
+const element* get_element(const designator& d, get_element_options options) {
+    const element* found = nullptr;
+    if (const auto* record = std::get_if<const element*>(&d)) {
+        found = *record;
+    } else if (const auto* text = std::get_if<std::string>(&d)) {
+        found = text_element(*text);
+    } else if (const auto* word = std::get_if<name_word>(&d)) {
+        found = text_element(word->text);
+    } else {
+        const values::Number& n = std::get<values::Number>(d);
+        if (!n.is_integer()) {
+            values::raise<values::type_error>(values::format(
+                values::to_text,
+                "get_element: ~S is none of element record, string, name word or integer", n));
+        }
+        found = atomic_number_element(n);
+    }
+    if (found == nullptr && options.error_p) not_found(d);
+    return found;
+}
+
+bool test_elements() {
+    using values::Number;
+    return unittest::check({
+        {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"Kr\")) \"Krypton\")",
+         [] { return name_of(symbol_element("Kr")) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"o\")) \"Oxygen\")",
+         [] { return name_of(symbol_element("o")) == "Oxygen"; }},
+        {"(STRING= (ELEMENT-SYMBOL (NAME-ELEMENT \"gold\")) \"Au\")",
+         [] { return symbol_of(name_element("gold")) == "Au"; }},
+        {"(STRING= (ELEMENT-NAME (ATOMIC-NUMBER-ELEMENT 12)) \"Magnesium\")",
+         [] { return name_of(atomic_number_element(Number(12))) == "Magnesium"; }},
+        {"(STRING= (ELEMENT-NAME (ATOMIC-WEIGHT-ELEMENT 16)) \"Oxygen\")",
+         [] { return name_of(atomic_weight_element(Number(16))) == "Oxygen"; }},
+        {"(STRING= (ELEMENT-NAME (BOILING-POINT-ELEMENT 120.0)) \"Krypton\")",
+         [] { return name_of(boiling_point_element(Number::single_float(120.0f))) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (ELECTRONEGATIVITY-ELEMENT 4.0)) \"Fluorine\")",
+         [] {
+             return name_of(electronegativity_element(Number::single_float(4.0f))) == "Fluorine";
+         }},
+    });
+}
+
+bool test_get_element() {
+    using values::Number;
+    return unittest::check({
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Kr\")) \"Krypton\")",
+         [] { return name_of(get_element(std::string("Kr"))) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Lead\")) \"Lead\")",
+         [] { return name_of(get_element(std::string("Lead"))) == "Lead"; }},
+        {"(NULL (GET-ELEMENT \"Unobtainium\"))",
+         [] { return get_element(std::string("Unobtainium")) == nullptr; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT (SYMBOL-ELEMENT \"Kr\"))) \"Krypton\")",
+         [] { return name_of(get_element(symbol_element("Kr"))) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT 82)) \"Lead\")",
+         [] { return name_of(get_element(Number(82))) == "Lead"; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT 'PB)) \"Lead\")",
+         [] { return name_of(get_element(name_word{"PB"})) == "Lead"; }},
+    });
+}
+
+}  // namespace elements
