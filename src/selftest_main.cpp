@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "chemical_compounds/compounds.hpp"
+#include "chemical_compounds/parsing.hpp"
+#include "compound_names.hpp"
+#include "compounds_table.hpp"
+#include "conversions.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
 #include "periodic_table/unittest.hpp"
@@ -20,6 +25,8 @@ struct test_function {
 constexpr test_function test_functions[] = {
     {"TEST-ELEMENTS", elements::test_elements},
     {"TEST-GET-ELEMENT", elements::test_get_element},
+    {"TEST-TEMPERATURE-CONVERSIONS", conversions::test_temperature_conversions},
+    {"CHECK-METRIC-PREFIXES", conversions::check_metric_prefixes},
 };
 
 }  // namespace
@@ -28,6 +35,11 @@ int main() {
     unittest::initialize();
     elements::initialize();
     periodic_table::initialize();
+  compound_parsing::initialize();
+  compounds::initialize();
+  compound_names::initialize();
+  compounds_table::initialize();
+  conversions::initialize();
 
     bool all_passed = true;
     for (const test_function& test : test_functions) {
