@@ -25,6 +25,6 @@ ensure_packages() {
 }
 
 # What building and running the program needs.
-build_packages=(g++ cmake make libgmp-dev)
+build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # What the tests need besides.
-test_packages=(libgtest-dev clang-format)
+test_packages=(libgtest-dev clang-format python3)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conversions.hpp"
+#include "line_editor.hpp"
 #include "rootsolve.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
@@ -76,14 +77,18 @@ void build_help_string() {
 // flushed only before a read that would wait for input, so a batch of lines
 // already at hand is answered without a flush per line, while a person (or a
 // program) waiting for an answer always sees every prompt first.
+// Ctrl-C at a terminal: the line being typed, or the dialogue, is abandoned.
+struct line_interrupted {};
+
 class line_reader {
  public:
-  explicit line_reader(int fd) : fd_(fd) {}
+  explicit line_reader(int fd) : fd_(fd), editing_(fd == STDIN_FILENO && line_editor::start()) {}
 
   // The next line without its line break (and without a carriage return just
   // before it), or nothing at the end of input. The view lasts until the next
   // call.
   std::optional<std::string_view> read_line() {
+    if (editing_) return read_edited_line();
     start_ = consumed_;
     std::size_t scanned = start_;
     for (;;) {
@@ -104,6 +109,27 @@ class line_reader {
   }
 
  private:
+  // At a terminal the editor writes the prompt: it is taken back from the end
+  // of the output not yet flushed. The output's notion of being at the start
+  // of a line stays as if the prompt had been written (it was, by the editor).
+  std::optional<std::string_view> read_edited_line() {
+    std::string& pending = values::standard_output().buffer();
+    std::size_t line_start = pending.rfind('\n');
+    line_start = line_start == std::string::npos ? 0 : line_start + 1;
+    std::string prompt = pending.substr(line_start);
+    pending.resize(line_start);
+    values::standard_output().flush();
+    switch (line_editor::read_line(prompt, edited_)) {
+      case line_editor::status::line:
+        return strip_cr(edited_);
+      case line_editor::status::end_of_input:
+        return std::nullopt;
+      case line_editor::status::interrupted:
+        throw line_interrupted{};
+    }
+    return std::nullopt;
+  }
+
   static std::string_view strip_cr(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
@@ -133,6 +159,8 @@ class line_reader {
   }
 
   int fd_;
+  bool editing_;
+  std::string edited_;  // the last line read through the editor
   std::string buffer_;
   std::size_t start_ = 0;     // where the line being read begins
   std::size_t consumed_ = 0;  // one past the last line returned
@@ -404,9 +432,13 @@ void alembra_repl(int input_fd) {
   values::format(out(), "~&Welcome to Alembra ~A. Type \"help\" for help.~%", version);
   try {
     for (;;) {
-      std::optional<std::string_view> line = read_query();
-      if (!line) break;
-      print_query(eval_query(*line));
+      try {
+        std::optional<std::string_view> line = read_query();
+        if (!line) break;
+        print_query(eval_query(*line));
+      } catch (const line_interrupted&) {
+        // Back to a fresh prompt.
+      }
     }
   } catch (const quit_repl&) {
   }

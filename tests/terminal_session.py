@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Drives the program on a pseudo-terminal, as a person would: edits a line
+with the cursor keys, recalls one with Up, abandons a line and a dialogue
+with Ctrl-C, and ends with Ctrl-D. Checks what appears on the screen and that
+the program ends with status 0."""
+import os
+import pty
+import select
+import sys
+import time
+
+UP, LEFT, RIGHT = "\x1b[A", "\x1b[D", "\x1b[C"
+CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_U = "\x01", "\x03", "\x04", "\x05", "\x15"
+
+
+class Session:
+    def __init__(self, program, term="xterm"):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            if term is None:
+                os.environ.pop("TERM", None)
+            else:
+                os.environ["TERM"] = term
+            os.execv(program, [program])
+        self.screen = b""
+        self.mark = 0
+
+    def read_until(self, text, timeout=5.0):
+        """Reads output until `text` appears after the current mark."""
+        deadline = time.monotonic() + timeout
+        want = text.encode()
+        while want not in self.screen[self.mark:]:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(
+                    "timed out waiting for %r; screen after mark:\n%s"
+                    % (text, self.screen[self.mark:].decode(errors="replace")))
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 4096)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    raise AssertionError("program ended while waiting for %r" % text)
+                self.screen += chunk
+        self.mark = self.screen.index(want, self.mark) + len(want)
+
+    def type(self, keys):
+        for key in keys:
+            os.write(self.fd, key.encode())
+            time.sleep(0.02)
+
+    def exit_status(self, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:  # drain, so the program never blocks on a full terminal
+                if select.select([self.fd], [], [], 0.05)[0]:
+                    self.screen += os.read(self.fd, 4096)
+            except OSError:
+                pass
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                return status
+        raise AssertionError("program did not end")
+
+
+def expect_exit_zero(s):
+    status = s.exit_status()
+    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+        raise AssertionError("exit status %r, expected 0" % status)
+
+
+def plain_terminal(program, term):
+    """A terminal that is not a real one gets the plain line reader."""
+    s = Session(program, term)
+    s.read_until("> ")
+    s.type(["Kr\r"])
+    s.read_until("Krypton (Kr)")
+    s.read_until("> ")
+    s.type([CTRL_D])
+    expect_exit_zero(s)
+
+
+def main(program):
+    plain_terminal(program, "dumb")
+    plain_terminal(program, None)
+    s = Session(program)
+    s.read_until("> ")
+    # Typed out of order and mended with the cursor keys: "r", Left, "K".
+    s.type(["r", LEFT, "K", "\r"])
+    s.read_until("Krypton (Kr)")
+    s.read_until("> ")
+    # Emacs keys: go to the start, type, go to the end.
+    s.type(["H4", CTRL_A, "C ", CTRL_E, "\r"])
+    s.read_until("Compound: C H4 (methane, or natural gas)")
+    s.read_until("> ")
+    # Up recalls the previous line.
+    s.type([UP, "\r"])
+    s.read_until("Formula weight: 16.042759")
+    s.read_until("> ")
+    # Ctrl-C abandons the line being typed; the next line is still answered.
+    s.type(["xyz", CTRL_C])
+    s.read_until("> ")
+    s.type(["36\r"])
+    s.read_until("Krypton (Kr)")
+    s.read_until("> ")
+    # Ctrl-C at a dialogue prompt abandons the dialogue.
+    s.type(["boyle\r"])
+    s.read_until("Pressure 1: ")
+    s.type(["100\r"])
+    s.read_until("Volume 1: ")
+    s.type([CTRL_C])
+    s.read_until("> ")
+    s.type(["12 mg H2\r"])
+    s.read_until("0.005952735 mol of H2, 3/250 g, 0.1334575 L at STP")
+    s.read_until("> ")
+    # A dialogue still works at the terminal.
+    s.type(["boyle\r", "100\r", "2\r", "\r", "4\r"])
+    s.read_until("Pressure 2: 50.0")
+    s.read_until("> ")
+    # Ctrl-D on an empty line ends the program with status 0.
+    s.type([CTRL_D])
+    expect_exit_zero(s)
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1])
+    except AssertionError as e:
+        print(e)
+        sys.exit(1)
