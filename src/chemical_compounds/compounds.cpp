@@ -1,0 +1,120 @@
+// Compounds: weighing and printing parsed formulas, every element resolved
+// through the element table.
+#include "chemical_compounds/compounds.hpp"
+
+#include <variant>
+
+#include "values/error.hpp"
+
+namespace compounds {
+namespace {
+
+// Reading a field of the nothing that a failed look-up gives.
+[[noreturn]] void no_element(const elements::designator& d) {
+    std::string message;
+    if (const auto* word = std::get_if<elements::name_word>(&d)) {
+        message = values::format(values::to_text, "The value NIL is not an element (no element ~A)",
+                                 word->text);
+    } else if (const auto* text = std::get_if<std::string>(&d)) {
+        message = values::format(values::to_text, "The value NIL is not an element (no element ~S)",
+                                 *text);
+    } else if (const auto* n = std::get_if<values::Number>(&d)) {
+        message =
+            values::format(values::to_text, "The value NIL is not an element (no element ~S)", *n);
+    } else {
+        message = "The value NIL is not an element";
+    }
+    values::raise<values::type_error>(std::move(message));
+}
+
+const elements::element& element_of(const elements::designator& d) {
+    // A name word is looked up by its text in place, without a copy.
+    const auto* word = std::get_if<elements::name_word>(&d);
+    const elements::element* e =
+        word != nullptr ? elements::text_element(word->text) : elements::get_element(d);
+    if (e == nullptr) no_element(d);
+    return *e;
+}
+
+void print_items(std::string& out, const compound& c);
+
+void print_item(std::string& out, const item& i) {
+    switch (i.kind) {
+        case item_kind::element:
+            out += element_of(i.element).symbol();
+            return;
+        case item_kind::element_pair:
+            out += element_of(i.element).symbol();
+            values::print_number(out, i.count);
+            return;
+        case item_kind::group_pair:
+            out += '(';
+            print_items(out, i.group);
+            out += ')';
+            values::print_number(out, i.count);
+            return;
+    }
+}
+
+void print_items(std::string& out, const compound& c) {
+    // The empty list is looked up like a designator and finds nothing.
+    if (c.empty()) no_element(elements::designator{});
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (k > 0) out += ' ';
+        print_item(out, c[k]);
+    }
+}
+
+}  // namespace
+
+compound parse_compound(std::string_view text) { return compound_parsing::parse_compound(text); }
+
+compound get_compound(std::string_view text) { return parse_compound(text); }
+
+compound get_compound(const values::Number&) { return {}; }
+
+values::Number formula_weight(const compound& c) {
+    // The order of the additions decides the last bit of a float sum.
+    values::Number sum = 0;
+    for (const item& i : c) sum = sum + formula_weight(i);
+    return sum;
+}
+
+values::Number formula_weight(const item& i) {
+    switch (i.kind) {
+        case item_kind::element:
+            return element_of(i.element).atomic_weight();
+        case item_kind::element_pair:
+            return element_of(i.element).atomic_weight() * i.count;
+        case item_kind::group_pair:
+            return formula_weight(i.group) * i.count;
+    }
+    return 0;  // unreachable: every kind is handled above
+}
+
+values::Number formula_weight(const elements::designator& d) {
+    return element_of(d).atomic_weight();
+}
+
+void pprint_compound(const compound& c, pprint_options options) {
+    values::stream& out = options.stream != nullptr ? *options.stream : values::standard_output();
+    if (options.parens) out.put('(');
+    // Every piece is made before any is written, so a missing element leaves
+    // nothing of the pieces behind.
+    std::string text;
+    print_items(text, c);
+    out.write(text);
+    if (options.parens) out.put(')');
+}
+
+std::string pprint_compound_to_text(const compound& c, bool parens) {
+    std::string text;
+    if (parens) text += '(';
+    print_items(text, c);
+    if (parens) text += ')';
+    return text;
+}
+
+void initialize() {}
+
+}  // namespace compounds

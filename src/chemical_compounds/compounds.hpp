@@ -1,0 +1,59 @@
+// Compounds: a parsed formula taken as an ordered list of element items and
+// groups with counts, its formula weight and its printed (normalised) form.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chemical_compounds/parsing.hpp"
+#include "periodic_table/elements.hpp"
+#include "values/format.hpp"
+#include "values/number.hpp"
+
+namespace compounds {
+
+// An item: an element alone (one atom), an element with a count, or a group
+// (itself a compound) with a count. Any Number is accepted as a count.
+using item = compound_parsing::item;
+using item_kind = compound_parsing::item_kind;
+// A compound: its items in formula order. The empty compound stands for no
+// compound at all.
+using compound = compound_parsing::formula;
+
+// The formula read from the text; empty when the text is not a formula.
+// Throws reader_error for a count that is not a whole number.
+compound parse_compound(std::string_view text);
+
+// A compound is returned as it is; a text is parsed (as parse_compound); a
+// number gives the empty compound.
+inline const compound& get_compound(const compound& c) { return c; }
+compound get_compound(std::string_view text);
+compound get_compound(const values::Number& n);
+
+// The formula weight, summed over the items in list order from the integer 0
+// (the empty compound weighs the integer 0). A group weighs its group's
+// weight times its count, an element its atomic weight, times its count for a
+// pair. Throws type_error for an element that is not in the table.
+values::Number formula_weight(const compound& c);
+values::Number formula_weight(const item& i);
+values::Number formula_weight(const elements::designator& d);
+
+struct pprint_options {
+    values::stream* stream = nullptr;  // nullptr: standard output
+    bool parens = false;               // write the whole form inside "(" and ")"
+};
+
+// Writes the printed form: the items separated by single spaces, each element
+// as its symbol from the table followed by its count ("H2 O", "Ca (O H)2");
+// a group inside parentheses, always followed by its count ("(O H)1"). Throws
+// type_error for an element that is not in the table and for the empty
+// compound (also as a group).
+void pprint_compound(const compound& c, pprint_options options = {});
+
+// The printed form as a text (the same errors).
+std::string pprint_compound_to_text(const compound& c, bool parens = false);
+
+// Nothing to set up: the module keeps no state.
+void initialize();
+
+}  // namespace compounds

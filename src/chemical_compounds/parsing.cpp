@@ -1,0 +1,252 @@
+// The formula grammar, written as code over the matching engine: five rules,
+// the name and count accumulators, and a stack of the item lists of the
+// groups that are open.
+#include "chemical_compounds/parsing.hpp"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "chemical_compounds/meta.hpp"
+#include "values/error.hpp"
+#include "values/format.hpp"
+
+namespace compound_parsing {
+namespace {
+
+constexpr bool integer_whitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Up to 18 digits always fit an int64_t.
+constexpr std::size_t max_fast_digits = 18;
+
+[[noreturn]] void bad_count(std::string_view text) {
+    values::raise<values::reader_error>(
+        values::format(values::to_text, "The count ~S is not a whole number", text));
+}
+
+struct count_value {
+    values::Number number;
+    bool one;  // is number the integer 1?
+};
+
+// Reads a count text as a decimal integer of any size: optional whitespace,
+// an optional sign, one or more digits, optional whitespace.
+count_value read_count(std::string_view text) {
+    if (!text.empty() && text.size() <= max_fast_digits) {  // the grammar's usual case
+        std::int64_t value = 0;
+        bool all_digits = true;
+        for (char c : text) {
+            if (!digit(c)) {
+                all_digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (all_digits) return {values::Number(value), value == 1};
+    }
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && integer_whitespace(text[first])) ++first;
+    while (last > first && integer_whitespace(text[last - 1])) --last;
+    bool negative = false;
+    if (first < last && (text[first] == '+' || text[first] == '-')) {
+        negative = text[first] == '-';
+        ++first;
+    }
+    if (first == last) bad_count(text);  // no digits?
+    for (std::size_t i = first; i < last; ++i) {
+        if (!digit(text[i])) bad_count(text);
+    }
+    std::string digits;
+    digits.reserve(last - first + 1);
+    if (negative) digits.push_back('-');
+    digits.append(text.substr(first, last - first));
+    values::Number number(mpz_class(digits, 10));
+    const bool one = number.to_int64() == std::int64_t{1};
+    return {std::move(number), one};
+}
+
+// An upper bound on the number of items in the top-level list: every item
+// but the first stands right after a space that is followed by a letter or
+// "(". Reserving it up front keeps a long formula from being moved again and
+// again as its list grows.
+std::size_t item_bound(std::string_view string, std::size_t index, std::size_t end) {
+    std::size_t bound = 1;
+    for (std::size_t k = index; k + 1 < end; ++k) {
+        if (string[k] == ' ' && (nonspace_char(string[k + 1]) || string[k + 1] == '(')) ++bound;
+    }
+    return bound;
+}
+
+// Appends the element item of a name and a count to a list, built in place.
+void append_element(formula& list, std::string_view name, count_value count) {
+    elements::designator word(elements::name_word{std::string(name)});
+    if (count.one) {
+        list.emplace_back(item_kind::element, std::move(word));
+    } else {
+        list.emplace_back(item_kind::element_pair, std::move(word), std::move(count.number));
+    }
+}
+
+// One call of parse_compound. current() is the list items are appended to:
+// the top-level list, or the list of the innermost open group. The lists of
+// the open groups are kept outermost first; the list below each is the one
+// its "(" set aside.
+class grammar {
+   public:
+    grammar(std::string_view string, std::size_t index, std::size_t end)
+        : s_(meta::make_state(string, index, end)) {
+        top_.reserve(item_bound(s_.string, s_.index, s_.end));
+    }
+
+    formula run() {
+        main();  // whether it matched does not matter: the items read so far are the result
+        meta::force_string_accumulation(name_acc_, count_acc_);
+        if (top_.capacity() > 2 * top_.size() + slack) top_.shrink_to_fit();  // stopped early?
+        return std::move(top_);
+    }
+
+   private:
+    // Most groups hold one or two items.
+    static constexpr std::size_t small_group = 2;
+    static constexpr std::size_t slack = 16;
+
+    formula& current() { return open_.empty() ? top_ : open_.back(); }
+
+    template <class Body>
+    bool rule(std::string_view name, Body&& body) {
+        return meta::call_rule(s_, meta_debug, name, std::forward<Body>(body));
+    }
+
+    // [@(nonspace-char ch) !(name ch) $[@(nonspace-char ch) !(name ch)]]
+    bool element_symbol() {
+        return rule("ELEMENT-SYMBOL", [this] {
+            const std::size_t start = s_.index;
+            char ch = 0;
+            if (!meta::match_type(s_, nonspace_char, ch)) return false;
+            while (meta::match_type(s_, nonspace_char, ch)) {
+            }
+            name_acc_.append(s_.string.substr(start, s_.index - start));
+            return true;
+        });
+    }
+
+    // {[@(number-char ch) !(count ch) $[@(number-char ch) !(count ch)]]
+    //  [{@(space-char ch) ")" !(end-of-string-p string index)} !(back one) !(count #\1)]}
+    bool number() {
+        return rule("NUMBER", [this] {
+            const std::size_t start = s_.index;
+            char ch = 0;
+            if (meta::match_type(s_, number_char, ch)) {
+                while (meta::match_type(s_, number_char, ch)) {
+                }
+                count_acc_.append(s_.string.substr(start, s_.index - start));
+                return true;
+            }
+            if (!(meta::match_type(s_, space_char, ch) || meta::match(s_, ')') ||
+                  end_of_string_p(s_.string, s_.index))) {
+                return false;
+            }
+            // Gives back the space or ")" just taken; at the end of the text
+            // nothing was taken, and index still steps back onto the last
+            // character, which is a letter or ")" and so starts no further item.
+            --s_.index;
+            count_acc_.append('1');
+            return true;
+        });
+    }
+
+    // [@(space-char ch) $@(space-char ch)]
+    bool whitespace() {
+        return rule("WHITESPACE", [this] {
+            char ch = 0;
+            if (!meta::match_type(s_, space_char, ch)) return false;
+            while (meta::match_type(s_, space_char, ch)) {
+            }
+            return true;
+        });
+    }
+
+    // ["(" !(set aside) !(main) ")" !(number) !(force-string-accumulation) !(close group)]
+    bool subcompound() {
+        return rule("SUBCOMPOUND", [this] {
+            if (!meta::match(s_, '(')) return false;
+            open_group();
+            if (!(main() && meta::match(s_, ')') && number())) {
+                open_.pop_back();  // what the group read is dropped
+                return false;
+            }
+            meta::force_string_accumulation(name_acc_, count_acc_);
+            close_group();
+            return true;
+        });
+    }
+
+    // [{element subcompound} $[!(whitespace) {element subcompound}]]
+    bool main() {
+        return rule("MAIN", [this] {
+            if (!element_or_group()) return false;
+            while (whitespace() && element_or_group()) {
+            }
+            return true;
+        });
+    }
+
+    // {[!(element-symbol) !(number) !(force-string-accumulation) !(add element)] !(subcompound)}
+    // Not a rule: when element-symbol took letters and number then failed,
+    // the letters stay taken (and collected), and subcompound starts after them.
+    bool element_or_group() {
+        if (element_symbol() && number()) {
+            meta::force_string_accumulation(name_acc_, count_acc_);
+            append_element(current(), name_, read_count(count_));
+            return true;
+        }
+        return subcompound();
+    }
+
+    void open_group() {
+        if (open_.size() >= max_group_depth) {
+            values::raise<values::simple_error>(
+                values::format(values::to_text, "Formula nested deeper than ~A groups",
+                               values::Number(static_cast<std::int64_t>(max_group_depth))));
+        }
+        open_.emplace_back().reserve(small_group);
+    }
+
+    void close_group() {
+        count_value count = read_count(count_);
+        formula inner = std::move(open_.back());
+        open_.pop_back();
+        current().emplace_back(item_kind::group_pair, elements::designator(),
+                               std::move(count.number), std::move(inner));
+    }
+
+    meta::state s_;
+    formula top_;
+    std::vector<formula> open_;
+    std::string name_;
+    std::string count_;
+    meta::accumulator name_acc_{name_};
+    meta::accumulator count_acc_{count_};
+};
+
+}  // namespace
+
+item strings_to_element_list(std::string_view name, std::string_view count) {
+    const count_value n = read_count(count);
+    elements::name_word word{std::string(name)};
+    if (n.one) return item{item_kind::element, std::move(word), 1, {}};
+    return item{item_kind::element_pair, std::move(word), n.number, {}};
+}
+
+formula parse_compound(std::string_view string, std::size_t index, std::size_t end) {
+    return grammar(string, index, end).run();
+}
+
+void initialize() { meta_debug = false; }
+
+}  // namespace compound_parsing

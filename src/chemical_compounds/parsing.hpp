@@ -1,0 +1,99 @@
+// The formula grammar: reads a chemical formula as typed ("C6 H12 O6",
+// "Ca (O H)2") into its ordered items. It checks form only; whether a name is
+// an element is decided when the compound is weighed or printed.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "periodic_table/elements.hpp"
+#include "values/number.hpp"
+
+namespace compound_parsing {
+
+// Should the grammar write a trace line for every rule call?
+inline bool meta_debug = false;
+
+// The deepest nesting of groups the grammar reads; the parse of a formula
+// that opens more groups at once raises simple_error. Weighing and printing
+// recurse over the same groups, so this bound keeps all three off the end of
+// the stack.
+constexpr std::size_t max_group_depth = 1000;
+
+// The classes of this grammar.
+constexpr bool space_char(char c) { return c == ' '; }  // a tab is no space
+constexpr bool nonspace_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '/'; }
+
+struct item;
+// A parsed formula: its items in the order they stand in the text. Empty when
+// no item could be read at the start of the text.
+using formula = std::vector<item>;
+
+enum class item_kind {
+    element,       // one atom: a name with no count, or with the count 1
+    element_pair,  // count atoms of an element (any count but 1, 0 included)
+    group_pair,    // a parenthesised group times its count (1 included)
+};
+
+// One item of a formula. element is set for the first two kinds (the grammar
+// makes a name word holding the letters as typed), group for a group pair,
+// count for both pairs.
+struct item {
+    item_kind kind = item_kind::element;
+    elements::designator element;
+    values::Number count = 1;
+    formula group;
+
+    // The constructors are user-provided so that building an item in place
+    // does not zero the whole record first. The default item is an element
+    // alone whose designator is a null element record.
+    item() {}
+    item(item_kind kind_of, elements::designator element_of, values::Number count_of = 1,
+         formula group_of = {})
+        : kind(kind_of),
+          element(std::move(element_of)),
+          count(std::move(count_of)),
+          group(std::move(group_of)) {}
+};
+
+// Makes the element item of a name and a count text. The count is read as a
+// decimal integer (surrounding whitespace and a sign accepted); a count of 1
+// gives the element alone, any other the pair. Throws reader_error when the
+// count text is empty or holds anything else, such as "." or "/".
+item strings_to_element_list(std::string_view name, std::string_view count);
+
+// True when index is at or past the end of the whole string (not of the
+// matched stretch).
+constexpr bool end_of_string_p(std::string_view string, std::size_t index) {
+    return index >= string.size();
+}
+
+// Reads a formula from string[index, end) (end npos: the whole text) and
+// returns the items read from the start up to the first place where the text
+// stops fitting the grammar; whatever follows is ignored. Throws reader_error
+// for a count with "." or "/", simple_error for groups nested deeper than
+// max_group_depth.
+//
+//   element-symbol: [@(nonspace-char ch) !(name ch) $[@(nonspace-char ch) !(name ch)]]
+//   number:         {[@(number-char ch) !(count ch) $[@(number-char ch) !(count ch)]]
+//                    [{@(space-char ch) ")" !(end-of-string-p string index)}
+//                     !(back one) !(count #\1)]}
+//   whitespace:     [@(space-char ch) $@(space-char ch)]
+//   subcompound:    ["(" !(set aside) !(main) ")" !(number) !(force-string-accumulation)
+//                    !(close group)]
+//   main:           [{[!(element-symbol) !(number) !(force-string-accumulation) !(add element)]
+//                     !(subcompound)}
+//                    $[!(whitespace)
+//                      {[!(element-symbol) !(number) !(force-string-accumulation)
+//                        !(add element)]
+//                       !(subcompound)}]]
+formula parse_compound(std::string_view string, std::size_t index = 0,
+                       std::size_t end = std::string_view::npos);
+
+// Turns the trace off.
+void initialize();
+
+}  // namespace compound_parsing

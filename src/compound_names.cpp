@@ -1,0 +1,68 @@
+// Compound notes: the table keyed by formula weight and its look-ups.
+#include "compound_names.hpp"
+
+#include <utility>
+
+#include "values/format.hpp"
+
+namespace compound_names {
+namespace {
+
+notes_table& table() {
+    static notes_table notes;
+    return notes;
+}
+
+std::string description_text(const compound_notes* notes) {
+    if (notes == nullptr) return {};
+    const values::arg name = notes->name ? values::arg(*notes->name) : values::arg();
+    if (notes->description) {
+        return values::format(values::to_text, " (~A, ~A)", name, *notes->description);
+    }
+    return values::format(values::to_text, " (~A)", name);
+}
+
+}  // namespace
+
+const notes_table& compounds_table() { return table(); }
+
+void defcompound(std::string_view formula, std::string name) {
+    table().insert_or_assign(compounds::formula_weight(compounds::get_compound(formula)),
+                             compound_notes{.name = std::move(name), .description = {}});
+}
+
+void defcompound(std::string_view formula, std::string name, std::string description) {
+    table().insert_or_assign(
+        compounds::formula_weight(compounds::get_compound(formula)),
+        compound_notes{.name = std::move(name), .description = std::move(description)});
+}
+
+const compound_notes* get_compound_notes(const compounds::compound& c) {
+    const notes_table& notes = table();
+    auto it = notes.find(compounds::formula_weight(c));
+    return it == notes.end() ? nullptr : &it->second;
+}
+
+const compound_notes* get_compound_notes(std::string_view formula) {
+    return get_compound_notes(compounds::get_compound(formula));
+}
+
+const compound_notes* get_compound_notes(const values::Number& n) {
+    return get_compound_notes(compounds::get_compound(n));
+}
+
+std::string get_compound_description_text(const compounds::compound& c) {
+    return description_text(get_compound_notes(c));
+}
+
+std::string get_compound_description_text(std::string_view formula) {
+    return description_text(get_compound_notes(formula));
+}
+
+std::string get_compound_description_text(const values::Number& n) {
+    return description_text(get_compound_notes(n));
+}
+
+void initialize() { table().clear(); }
+
+}  // namespace compound_names

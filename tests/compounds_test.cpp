@@ -1,0 +1,141 @@
+// Tests of compounds: formula weights (value and kind), printed forms, and
+// the errors for elements the table does not hold.
+#include "chemical_compounds/compounds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "chemical_compounds/parsing.hpp"
+#include "compound_names.hpp"
+#include "compounds_table.hpp"
+#include "periodic_table/elements.hpp"
+#include "periodic_table/periodic_table.hpp"
+#include "values/error.hpp"
+#include "values/format.hpp"
+#include "values/number.hpp"
+
+namespace {
+
+using compounds::compound;
+using compounds::formula_weight;
+using compounds::parse_compound;
+using compounds::pprint_compound_to_text;
+
+class Compounds : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() {
+        elements::initialize();
+        periodic_table::initialize();
+        compound_parsing::initialize();
+        compounds::initialize();
+        compound_names::initialize();
+        compounds_table::initialize();
+    }
+};
+
+struct weight_case {
+    std::string_view formula;
+    std::string_view printed;
+    std::string_view weight;
+};
+
+TEST_F(Compounds, WeightAndPrintedForm) {
+    const weight_case cases[] = {
+        {"H2 O", "H2 O", "18.01528"},
+        {"O H2", "O H2", "18.01528"},
+        {"C6 H12 O6", "C6 H12 O6", "180.15768"},
+        {"Na Cl", "Na Cl", "58.442474"},
+        // The order of the additions decides the last bit.
+        {"H2 S O4", "H2 S O4", "98.079483"},
+        {"S O4 H2", "S O4 H2", "98.079475"},
+        {"Ca (O H)2", "Ca (O H)2", "74.092682"},
+        {"(O H)", "(O H)1", "17.007339"},
+        {"O H", "O H", "17.007339"},
+        // Designators print as the table's symbol whatever was typed.
+        {"co2", "Co2", "117.8664"},
+        {"carbon", "C", "12.011"},
+        {"Mg3 (P O4)2", "Mg3 (P O4)2", "262.85773"},
+        {"((C H3)2 O)2", "((C H3)2 O)2", "92.138077"},
+        {"H0", "H0", "0.0"},
+        {"H0 O", "H0 O", "15.9994"},
+    };
+    for (const weight_case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const compound parsed = parse_compound(c.formula);
+        EXPECT_EQ(pprint_compound_to_text(parsed), c.printed);
+        const values::Number weight = formula_weight(parsed);
+        EXPECT_EQ(weight.kind(), values::kind::single_float);
+        EXPECT_EQ(values::print_number(weight), c.weight);
+    }
+}
+
+TEST_F(Compounds, EmptyCompoundWeighsTheInteger0) {
+    const values::Number weight = formula_weight(compound{});
+    EXPECT_EQ(weight.kind(), values::kind::integer);
+    EXPECT_TRUE(weight.is_zero());
+}
+
+TEST_F(Compounds, DesignatorWeighsItsAtomicWeight) {
+    EXPECT_EQ(values::print_number(formula_weight(elements::name_word{"Kr"})), "83.800003");
+    EXPECT_EQ(values::print_number(formula_weight(std::string("krypton"))), "83.800003");
+    EXPECT_EQ(values::print_number(formula_weight(values::Number(36))), "83.800003");
+}
+
+TEST_F(Compounds, GetCompound) {
+    const compound water = parse_compound("H2 O");
+    EXPECT_EQ(&compounds::get_compound(water), &water);  // returned as it is, not parsed again
+    EXPECT_EQ(pprint_compound_to_text(compounds::get_compound("C H4")), "C H4");
+    EXPECT_TRUE(compounds::get_compound(values::Number(18)).empty());
+    EXPECT_TRUE(compounds::get_compound("2 H").empty());
+    EXPECT_THROW(compounds::get_compound("H2.5"), values::reader_error);
+}
+
+TEST_F(Compounds, PrintsToTheGivenStream) {
+    values::stream buffer;
+    compounds::pprint_compound(parse_compound("H2 O"), {.stream = &buffer, .parens = true});
+    EXPECT_EQ(buffer.buffer(), "(H2 O)");
+    EXPECT_EQ(pprint_compound_to_text(parse_compound("Ca (O H)2"), true), "(Ca (O H)2)");
+}
+
+TEST_F(Compounds, PrintsToStandardOutputByDefault) {
+    values::stream& out = values::standard_output();
+    out.put('\n');
+    out.buffer().clear();
+    compounds::pprint_compound(parse_compound("N H4"));
+    EXPECT_EQ(out.buffer(), "N H4");
+    out.put('\n');
+    out.buffer().clear();
+}
+
+TEST_F(Compounds, ElementNotInTheTableIsATypeError) {
+    for (std::string_view formula : {"Xx", "H2 Xx", "Water", "(O Xx)2", "Xx3"}) {
+        SCOPED_TRACE(formula);
+        const compound parsed = parse_compound(formula);
+        ASSERT_FALSE(parsed.empty());
+        EXPECT_THROW(formula_weight(parsed), values::type_error);
+        EXPECT_THROW(pprint_compound_to_text(parsed), values::type_error);
+    }
+    EXPECT_THROW(formula_weight(elements::name_word{"Unobtainium"}), values::type_error);
+}
+
+TEST_F(Compounds, PrintingTheEmptyCompoundIsATypeError) {
+    EXPECT_THROW(pprint_compound_to_text(compound{}), values::type_error);
+    // Nothing of the pieces is written when one fails.
+    values::stream buffer;
+    EXPECT_THROW(compounds::pprint_compound(parse_compound("H2 Xx"), {.stream = &buffer}),
+                 values::type_error);
+    EXPECT_EQ(buffer.buffer(), "");
+}
+
+TEST_F(Compounds, DeepestGroupsWeighAndPrint) {
+    const std::size_t depth = compound_parsing::max_group_depth;
+    const compound deep = parse_compound(std::string(depth, '(') + "H" + std::string(depth, ')'));
+    EXPECT_EQ(values::print_number(formula_weight(deep)), "1.0079401");
+    std::string expected = std::string(depth, '(') + "H";
+    for (std::size_t k = 0; k < depth; ++k) expected += ")1";
+    EXPECT_EQ(pprint_compound_to_text(deep), expected);
+}
+
+}  // namespace
