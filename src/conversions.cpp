@@ -18,17 +18,17 @@ namespace {
 using values::Number;
 
 struct prefix_row {
-  std::string_view prefix;
-  Number multiplier;
+    std::string_view prefix;
+    Number multiplier;
 };
 
 struct tables {
-  Number molar_gas_constant = Number::single_float(8.3144722f);
-  Number standard_temperature = Number::single_float(273.15f);
-  Number standard_pressure = Number(101300);
-  Number pascals_per_kilopascal = Number(1000);
-  std::vector<std::string_view> allowed_units;
-  std::vector<prefix_row> prefix_table;
+    Number molar_gas_constant = Number::single_float(8.3144722f);
+    Number standard_temperature = Number::single_float(273.15f);
+    Number standard_pressure = Number(101300);
+    Number pascals_per_kilopascal = Number(1000);
+    std::vector<std::string_view> allowed_units;
+    std::vector<prefix_row> prefix_table;
 };
 
 tables* the_tables = nullptr;
@@ -36,17 +36,18 @@ tables* the_tables = nullptr;
 const tables& t() { return *the_tables; }
 
 Number power_of_ten(int exponent) {
-  mpz_class p;
-  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
-  return exponent < 0 ? Number::ratio(mpz_class(1), p) : Number(p);
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10,
+                  static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
+    return exponent < 0 ? Number::ratio(mpz_class(1), p) : Number(p);
 }
 
 const Number& temperature_of(const gas_conditions& at) {
-  return at.temperature ? *at.temperature : t().standard_temperature;
+    return at.temperature ? *at.temperature : t().standard_temperature;
 }
 
 const Number& pressure_of(const gas_conditions& at) {
-  return at.pressure ? *at.pressure : t().standard_pressure;
+    return at.pressure ? *at.pressure : t().standard_pressure;
 }
 
 // The conversions below take the formula weight, computed once per amount.
@@ -55,33 +56,33 @@ Number grams_from_moles(const Number& moles, const Number& weight) { return mole
 
 std::optional<Number> to_moles(std::string_view base, const Number& amount, const Number& weight,
                                const gas_conditions& at) {
-  if (base == "mol") return amount;
-  if (base == "g") return moles_from_grams(amount, weight);
-  if (base == "L") return liters_to_moles(amount, at);
-  return std::nullopt;
+    if (base == "mol") return amount;
+    if (base == "g") return moles_from_grams(amount, weight);
+    if (base == "L") return liters_to_moles(amount, at);
+    return std::nullopt;
 }
 
 std::optional<Number> to_grams(std::string_view base, const Number& amount, const Number& weight,
                                const gas_conditions& at) {
-  if (base == "mol") return grams_from_moles(amount, weight);
-  if (base == "g") return amount;
-  if (base == "L") return grams_from_moles(liters_to_moles(amount, at), weight);
-  return std::nullopt;
+    if (base == "mol") return grams_from_moles(amount, weight);
+    if (base == "g") return amount;
+    if (base == "L") return grams_from_moles(liters_to_moles(amount, at), weight);
+    return std::nullopt;
 }
 
 std::optional<Number> to_liters(std::string_view base, const Number& amount, const Number& weight,
                                 const gas_conditions& at) {
-  if (base == "mol") return moles_to_liters(amount, at);
-  if (base == "g") return moles_to_liters(moles_from_grams(amount, weight), at);
-  if (base == "L") return amount;
-  return std::nullopt;
+    if (base == "mol") return moles_to_liters(amount, at);
+    if (base == "g") return moles_to_liters(moles_from_grams(amount, weight), at);
+    if (base == "L") return amount;
+    return std::nullopt;
 }
 
 bool is_base_unit(std::string_view unit) {
-  for (std::string_view u : t().allowed_units) {
-    if (u == unit) return true;
-  }
-  return false;
+    for (std::string_view u : t().allowed_units) {
+        if (u == unit) return true;
+    }
+    return false;
 }
 
 constexpr std::string_view element_report =
@@ -102,47 +103,47 @@ constexpr std::string_view compound_answer =
 // found. Throws reader_error for the empty text, which holds no value, and
 // type_error for a number that is no integer.
 std::optional<std::string> parse_element_query(std::string_view text) {
-  if (text.empty()) values::raise<values::reader_error>("end of text");
-  const elements::element* e = nullptr;
-  if (query_parsing::nonspace_alphabetic_char(text.front())) {
-    e = elements::text_element(text);  // what the name word's look-up does
-  } else {
-    // A text that does not read as a number either fails to read (points
-    // only, a zero denominator) or reads as a name word that no element has;
-    // both end in no answer, since the line is then no formula either.
-    std::optional<Number> n = values::read_number(text);
-    if (!n) return std::nullopt;
-    e = elements::get_element(*n);
-  }
-  if (!e) return std::nullopt;
-  return values::format(values::to_text, element_report, e->name(), e->symbol(),
-                        e->atomic_weight(), e->atomic_number(), e->electronegativity(),
-                        e->oxidation_states(), e->boiling_point(), e->boiling_point());
+    if (text.empty()) values::raise<values::reader_error>("end of text");
+    const elements::element* e = nullptr;
+    if (query_parsing::nonspace_alphabetic_char(text.front())) {
+        e = elements::text_element(text);  // what the name word's look-up does
+    } else {
+        // A text that does not read as a number either fails to read (points
+        // only, a zero denominator) or reads as a name word that no element has;
+        // both end in no answer, since the line is then no formula either.
+        std::optional<Number> n = values::read_number(text);
+        if (!n) return std::nullopt;
+        e = elements::get_element(*n);
+    }
+    if (!e) return std::nullopt;
+    return values::format(values::to_text, element_report, e->name(), e->symbol(),
+                          e->atomic_weight(), e->atomic_number(), e->electronegativity(),
+                          e->oxidation_states(), e->boiling_point(), e->boiling_point());
 }
 
 // The compound answer, or nothing when the text is no formula.
 std::optional<std::string> parse_compound_query(std::string_view text) {
-  compounds::compound c = compounds::parse_compound(text);
-  if (c.empty()) return std::nullopt;
-  std::string printed = compounds::pprint_compound_to_text(c);
-  std::string description = compound_names::get_compound_description_text(c);
-  Number weight = compounds::formula_weight(c);
-  return values::format(values::to_text, compound_answer, printed, description, weight);
+    compounds::compound c = compounds::parse_compound(text);
+    if (c.empty()) return std::nullopt;
+    std::string printed = compounds::pprint_compound_to_text(c);
+    std::string description = compound_names::get_compound_description_text(c);
+    Number weight = compounds::formula_weight(c);
+    return values::format(values::to_text, compound_answer, printed, description, weight);
 }
 
 // Runs one answer builder; an error of any kind raised while it builds its
 // answer comes back as false, with nothing answered.
 template <class Builder>
 bool guarded(Builder&& build, std::optional<std::string>& answer) {
-  try {
-    answer = build();
-    return true;
-  } catch (const values::error&) {
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  answer.reset();
-  return false;
+    try {
+        answer = build();
+        return true;
+    } catch (const values::error&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    answer.reset();
+    return false;
 }
 
 }  // namespace
@@ -152,151 +153,139 @@ const Number& standard_temperature() { return t().standard_temperature; }
 const Number& standard_pressure() { return t().standard_pressure; }
 
 Number grams_to_moles(const Number& grams, const compounds::compound& c) {
-  return moles_from_grams(grams, compounds::formula_weight(c));
+    return moles_from_grams(grams, compounds::formula_weight(c));
 }
 
 Number moles_to_grams(const Number& moles, const compounds::compound& c) {
-  return grams_from_moles(moles, compounds::formula_weight(c));
+    return grams_from_moles(moles, compounds::formula_weight(c));
 }
 
 Number moles_to_liters(const Number& moles, const gas_conditions& at) {
-  return ((moles * t().molar_gas_constant) * temperature_of(at)) /
-         (pressure_of(at) / t().pascals_per_kilopascal);
+    return ((moles * t().molar_gas_constant) * temperature_of(at)) /
+           (pressure_of(at) / t().pascals_per_kilopascal);
 }
 
 Number liters_to_moles(const Number& liters, const gas_conditions& at) {
-  return (liters * (pressure_of(at) / t().pascals_per_kilopascal)) /
-         (t().molar_gas_constant * temperature_of(at));
+    return (liters * (pressure_of(at) / t().pascals_per_kilopascal)) /
+           (t().molar_gas_constant * temperature_of(at));
 }
 
 Number celcius_to_kelvin(const Number& degrees) { return degrees + t().standard_temperature; }
 Number kelvin_to_celcius(const Number& kelvins) { return kelvins - t().standard_temperature; }
 
 const Number& get_prefix_multiplier(std::string_view prefix) {
-  for (const prefix_row& row : t().prefix_table) {
-    if (row.prefix == prefix) return row.multiplier;
-  }
-  values::raise<values::simple_error>(
-      values::format(values::to_text, "Metric prefix ~S not found", prefix));
+    for (const prefix_row& row : t().prefix_table) {
+        if (row.prefix == prefix) return row.multiplier;
+    }
+    values::raise<values::simple_error>(
+        values::format(values::to_text, "Metric prefix ~S not found", prefix));
 }
 
 Number prefixed_to_base(std::string_view prefix, const Number& amount) {
-  return amount * get_prefix_multiplier(prefix);
+    return amount * get_prefix_multiplier(prefix);
 }
 
 std::pair<std::string_view, Number> split_unit_and_return_base(std::string_view unit,
                                                                const Number& amount) {
-  if (is_base_unit(unit)) return {unit, amount};
-  if (unit.empty()) values::raise<values::type_error>("the unit is empty");
-  return {unit.substr(1), prefixed_to_base(unit.substr(0, 1), amount)};
+    if (is_base_unit(unit)) return {unit, amount};
+    if (unit.empty()) values::raise<values::type_error>("the unit is empty");
+    return {unit.substr(1), prefixed_to_base(unit.substr(0, 1), amount)};
 }
 
 std::optional<Number> unit_to_moles(std::string_view base, const Number& amount,
                                     const compounds::compound& c, const gas_conditions& at) {
-  if (base != "mol" && base != "g" && base != "L") return std::nullopt;
-  return to_moles(base, amount, base == "g" ? compounds::formula_weight(c) : Number(), at);
+    if (base != "mol" && base != "g" && base != "L") return std::nullopt;
+    return to_moles(base, amount, base == "g" ? compounds::formula_weight(c) : Number(), at);
 }
 
 std::optional<Number> unit_to_grams(std::string_view base, const Number& amount,
                                     const compounds::compound& c, const gas_conditions& at) {
-  if (base != "mol" && base != "g" && base != "L") return std::nullopt;
-  return to_grams(base, amount, base == "g" ? Number() : compounds::formula_weight(c), at);
+    if (base != "mol" && base != "g" && base != "L") return std::nullopt;
+    return to_grams(base, amount, base == "g" ? Number() : compounds::formula_weight(c), at);
 }
 
 std::optional<Number> unit_to_liters(std::string_view base, const Number& amount,
                                      const compounds::compound& c, const gas_conditions& at) {
-  if (base != "mol" && base != "g" && base != "L") return std::nullopt;
-  return to_liters(base, amount, base == "g" ? compounds::formula_weight(c) : Number(), at);
+    if (base != "mol" && base != "g" && base != "L") return std::nullopt;
+    return to_liters(base, amount, base == "g" ? compounds::formula_weight(c) : Number(), at);
 }
 
 amount parse_amount(const query_parsing::query_parse_result& query) {
-  std::optional<Number> read = values::read_number(query.amount);
-  if (!read) values::raise<values::reader_error>("the amount is not a number");
-  amount result;
-  result.compound = compounds::parse_compound(query.compound);
-  auto [base, in_base] = split_unit_and_return_base(query.units, *read);
-  if (base == "mol" || base == "g" || base == "L") {
-    // The weight is the same for all three conversions; weigh once.
-    Number weight = compounds::formula_weight(result.compound);
-    result.moles = to_moles(base, in_base, weight, {});
-    result.grams = to_grams(base, in_base, weight, {});
-    result.liters = to_liters(base, in_base, weight, {});
-  }
-  return result;
+    std::optional<Number> read = values::read_number(query.amount);
+    if (!read) values::raise<values::reader_error>("the amount is not a number");
+    amount result;
+    result.compound = compounds::parse_compound(query.compound);
+    auto [base, in_base] = split_unit_and_return_base(query.units, *read);
+    if (base == "mol" || base == "g" || base == "L") {
+        // The weight is the same for all three conversions; weigh once.
+        Number weight = compounds::formula_weight(result.compound);
+        result.moles = to_moles(base, in_base, weight, {});
+        result.grams = to_grams(base, in_base, weight, {});
+        result.liters = to_liters(base, in_base, weight, {});
+    }
+    return result;
 }
 
 std::string parse_query_list(const query_parsing::query_parse_result& query) {
-  amount a = parse_amount(query);
-  std::string printed = compounds::pprint_compound_to_text(a.compound);
-  return values::format(values::to_text, "~S mol of ~A, ~S g, ~S L at STP", a.moles, printed,
-                        a.grams, a.liters);
+    amount a = parse_amount(query);
+    std::string printed = compounds::pprint_compound_to_text(a.compound);
+    return values::format(values::to_text, "~S mol of ~A, ~S g, ~S L at STP", a.moles, printed,
+                          a.grams, a.liters);
 }
 
 std::optional<std::string> parse_query(std::string_view line) {
-  std::optional<std::string> answer;
-  auto compound_fallback = [&] { guarded([&] { return parse_compound_query(line); }, answer); };
-  if (auto query = query_parsing::amount_query(line)) {
-    if (!guarded([&] { return std::optional<std::string>(parse_query_list(*query)); }, answer)) {
-      compound_fallback();
+    std::optional<std::string> answer;
+    auto compound_fallback = [&] { guarded([&] { return parse_compound_query(line); }, answer); };
+    if (auto query = query_parsing::amount_query(line)) {
+        if (!guarded([&] { return std::optional<std::string>(parse_query_list(*query)); },
+                     answer)) {
+            compound_fallback();
+        }
+    } else if (auto word = query_parsing::number_or_letters(line)) {
+        if (!guarded([&] { return parse_element_query(*word); }, answer)) compound_fallback();
+    } else {
+        compound_fallback();
     }
-  } else if (auto word = query_parsing::number_or_letters(line)) {
-    if (!guarded([&] { return parse_element_query(*word); }, answer)) compound_fallback();
-  } else {
-    compound_fallback();
-  }
-  return answer;
+    return answer;
 }
 
 bool test_temperature_conversions() {
-  return unittest::check({
-      {"(= (CELCIUS->KELVIN 0) 273.14999)",
-       [] { return celcius_to_kelvin(Number(0)) == Number::single_float(273.15f); }},
-      {"(= (KELVIN->CELCIUS 273.14999) 0.0)",
-       [] {
-         return kelvin_to_celcius(Number::single_float(273.15f)) == Number::single_float(0.0f);
-       }},
-  });
+    return unittest::check({
+        {"(= (CELCIUS->KELVIN 0) 273.14999)",
+         [] { return celcius_to_kelvin(Number(0)) == Number::single_float(273.15f); }},
+        {"(= (KELVIN->CELCIUS 273.14999) 0.0)",
+         [] {
+             return kelvin_to_celcius(Number::single_float(273.15f)) == Number::single_float(0.0f);
+         }},
+    });
 }
 
 bool check_metric_prefixes() {
-  return unittest::check({
-      {"(= (PREFIXED->BASE \"k\" 3) 3000)",
-       [] { return prefixed_to_base("k", Number(3)) == Number(3000); }},
-      {"(= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)",
-       [] {
-         return prefixed_to_base("f", Number(4500)) ==
-                Number::ratio(mpz_class(9), mpz_class("2000000000000"));
-       }},
-  });
+    return unittest::check({
+        {"(= (PREFIXED->BASE \"k\" 3) 3000)",
+         [] { return prefixed_to_base("k", Number(3)) == Number(3000); }},
+        {"(= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)",
+         [] {
+             return prefixed_to_base("f", Number(4500)) ==
+                    Number::ratio(mpz_class(9), mpz_class("2000000000000"));
+         }},
+    });
 }
 
 void initialize() {
-  static tables storage;
-  storage.allowed_units = {"g", "mol", "L"};
-  // One row per prefix, smallest first; the multipliers are exact (10^e).
-  storage.prefix_table = {
-      {"y", power_of_ten(-24)},
-      {"z", power_of_ten(-21)},
-      {"a", power_of_ten(-18)},
-      {"f", power_of_ten(-15)},
-      {"p", power_of_ten(-12)},
-      {"n", power_of_ten(-9)},
-      {"u", power_of_ten(-6)},
-      {"m", power_of_ten(-3)},
-      {"c", power_of_ten(-2)},
-      {"d", power_of_ten(-1)},
-      {"da", power_of_ten(1)},
-      {"h", power_of_ten(2)},
-      {"k", power_of_ten(3)},
-      {"M", power_of_ten(6)},
-      {"G", power_of_ten(9)},
-      {"T", power_of_ten(12)},
-      {"P", power_of_ten(15)},
-      {"E", power_of_ten(18)},
-      {"Z", power_of_ten(21)},
-      {"Y", power_of_ten(24)},
-  };
-  the_tables = &storage;
+    static tables storage;
+    storage.allowed_units = {"g", "mol", "L"};
+    // One row per prefix, smallest first; the multipliers are exact (10^e).
+    storage.prefix_table = {
+        {"y", power_of_ten(-24)}, {"z", power_of_ten(-21)}, {"a", power_of_ten(-18)},
+        {"f", power_of_ten(-15)}, {"p", power_of_ten(-12)}, {"n", power_of_ten(-9)},
+        {"u", power_of_ten(-6)},  {"m", power_of_ten(-3)},  {"c", power_of_ten(-2)},
+        {"d", power_of_ten(-1)},  {"da", power_of_ten(1)},  {"h", power_of_ten(2)},
+        {"k", power_of_ten(3)},   {"M", power_of_ten(6)},   {"G", power_of_ten(9)},
+        {"T", power_of_ten(12)},  {"P", power_of_ten(15)},  {"E", power_of_ten(18)},
+        {"Z", power_of_ten(21)},  {"Y", power_of_ten(24)},
+    };
+    the_tables = &storage;
 }
 
 }  // namespace conversions

@@ -23,8 +23,8 @@ const values::Number& standard_pressure();
 
 // The litre conversions' conditions; absent ones take the standard values.
 struct gas_conditions {
-  std::optional<values::Number> temperature;  // kelvins
-  std::optional<values::Number> pressure;     // pascals
+    std::optional<values::Number> temperature;  // kelvins
+    std::optional<values::Number> pressure;     // pascals
 };
 
 // grams / formula weight; moles * formula weight.
@@ -61,8 +61,8 @@ std::optional<values::Number> unit_to_liters(std::string_view base, const values
                                              const gas_conditions& at = {});
 
 struct amount {
-  std::optional<values::Number> moles, grams, liters;
-  compounds::compound compound;
+    std::optional<values::Number> moles, grams, liters;
+    compounds::compound compound;
 };
 
 // Reads the amount, parses the compound, splits the unit and converts.

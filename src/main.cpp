@@ -24,31 +24,31 @@ namespace {
 void start() { std::signal(SIGPIPE, SIG_IGN); }
 
 void run() {
-  text_interface::alembra_repl();
-  values::standard_output().flush();
+    text_interface::alembra_repl();
+    values::standard_output().flush();
 }
 
 }  // namespace
 
 int main(int, char**) {
-  try {
-    start();
-    unittest::initialize();
-    elements::initialize();
-    periodic_table::initialize();  // fills the element table through defelement
-    compound_parsing::initialize();
-    compounds::initialize();
-    query_parsing::initialize();
-    compound_names::initialize();
-    compounds_table::initialize();  // needs elements, the formula grammar and formula weight
-    conversions::initialize();
-    rootsolve::initialize();
-    text_interface::initialize();
-    run();
-  } catch (...) {
-    // Nothing may escape: the loop catches every error of a line itself, so
-    // this is reached only if memory runs out outside any line.
-    values::standard_output().flush();
-  }
-  return 0;
+    try {
+        start();
+        unittest::initialize();
+        elements::initialize();
+        periodic_table::initialize();  // fills the element table through defelement
+        compound_parsing::initialize();
+        compounds::initialize();
+        query_parsing::initialize();
+        compound_names::initialize();
+        compounds_table::initialize();  // needs elements, the formula grammar and formula weight
+        conversions::initialize();
+        rootsolve::initialize();
+        text_interface::initialize();
+        run();
+    } catch (...) {
+        // Nothing may escape: the loop catches every error of a line itself, so
+        // this is reached only if memory runs out outside any line.
+        values::standard_output().flush();
+    }
+    return 0;
 }

@@ -16,7 +16,7 @@ inline bool meta_debug = false;
 constexpr bool space_char(char c) { return c == ' '; }
 constexpr bool nonspace_char(char c) { return c != ' '; }
 constexpr bool nonspace_alphabetic_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 constexpr bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '/'; }
 // Printable ASCII and the line feed.
@@ -25,9 +25,9 @@ constexpr bool standard_char(char c) { return (c >= 32 && c <= 126) || c == '\n'
 // The three texts cut from an amount query, each a non-empty stretch of the
 // line (views into it).
 struct query_parse_result {
-  std::string_view amount;    // number characters only
-  std::string_view units;     // letters only
-  std::string_view compound;  // standard characters, spaces included
+    std::string_view amount;    // number characters only
+    std::string_view units;     // letters only
+    std::string_view compound;  // standard characters, spaces included
 };
 
 //   {[@(nonspace-alphabetic-char ch) $@(nonspace-alphabetic-char ch)]

@@ -35,11 +35,11 @@ int main() {
     unittest::initialize();
     elements::initialize();
     periodic_table::initialize();
-  compound_parsing::initialize();
-  compounds::initialize();
-  compound_names::initialize();
-  compounds_table::initialize();
-  conversions::initialize();
+    compound_parsing::initialize();
+    compounds::initialize();
+    compound_names::initialize();
+    compounds_table::initialize();
+    conversions::initialize();
 
     bool all_passed = true;
     for (const test_function& test : test_functions) {

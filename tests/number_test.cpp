@@ -13,306 +13,313 @@ namespace values {
 namespace {
 
 const char* kind_name(kind k) {
-  switch (k) {
-    case kind::integer:
-      return "integer";
-    case kind::ratio:
-      return "ratio";
-    case kind::single_float:
-      return "single";
-    case kind::double_float:
-      return "double";
-  }
-  return "?";
+    switch (k) {
+        case kind::integer:
+            return "integer";
+        case kind::ratio:
+            return "ratio";
+        case kind::single_float:
+            return "single";
+        case kind::double_float:
+            return "double";
+    }
+    return "?";
 }
 
 std::string describe(const std::optional<Number>& n) {
-  if (!n) return "nothing";
-  return std::string(kind_name(n->kind())) + " " + print_number(*n);
+    if (!n) return "nothing";
+    return std::string(kind_name(n->kind())) + " " + print_number(*n);
 }
 
 Number single(float f) { return Number::single_float(f); }
 Number dbl(double d) { return Number::double_float(d); }
 
 struct read_case {
-  const char* text;
-  const char* expected;  // kind and printed form, or "nothing"
+    const char* text;
+    const char* expected;  // kind and printed form, or "nothing"
 };
 
 TEST(NumberReading, TokenForms) {
-  const read_case cases[] = {
-      {"36", "integer 36"},
-      {"-4", "integer -4"},
-      {"+7", "integer 7"},
-      {"12.", "integer 12"},
-      {"-12.", "integer -12"},
-      {"3/4", "ratio 3/4"},
-      {"4/2", "integer 2"},
-      {"2/4", "ratio 1/2"},
-      {"-6/4", "ratio -3/2"},
-      {"0.5", "single 0.5"},
-      {".5", "single 0.5"},
-      {"-.5", "single -0.5"},
-      {"273.15", "single 273.14999"},
-      {"12.0", "single 12.0"},
-      {"1e3", "single 1000.0"},
-      {"5.e3", "single 5000.0"},
-      {"2.5E-4", "single 2.5000001e-4"},
-      {"4.8828125e-4", "single 4.8828125e-4"},
-      {"1f2", "single 100.0"},
-      {"1s2", "single 100.0"},
-      {"1.5d0", "double 1.5d0"},
-      {"1d3", "double 1000.0d0"},
-      {"12d0", "double 12.0d0"},
-      {"1L3", "double 1000.0d0"},
-      {".5e1", "single 5.0"},
-      {"99999999999999999999", "integer 99999999999999999999"},
-      {"  7 apples", "integer 7"},
-      {"12 kPa", "integer 12"},
-      {"7)", "integer 7"},
-      {"7,8", "integer 7"},
-      {"\t42\n", "integer 42"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(describe(read_number(c.text)), c.expected);
-  }
+    const read_case cases[] = {
+        {"36", "integer 36"},
+        {"-4", "integer -4"},
+        {"+7", "integer 7"},
+        {"12.", "integer 12"},
+        {"-12.", "integer -12"},
+        {"3/4", "ratio 3/4"},
+        {"4/2", "integer 2"},
+        {"2/4", "ratio 1/2"},
+        {"-6/4", "ratio -3/2"},
+        {"0.5", "single 0.5"},
+        {".5", "single 0.5"},
+        {"-.5", "single -0.5"},
+        {"273.15", "single 273.14999"},
+        {"12.0", "single 12.0"},
+        {"1e3", "single 1000.0"},
+        {"5.e3", "single 5000.0"},
+        {"2.5E-4", "single 2.5000001e-4"},
+        {"4.8828125e-4", "single 4.8828125e-4"},
+        {"1f2", "single 100.0"},
+        {"1s2", "single 100.0"},
+        {"1.5d0", "double 1.5d0"},
+        {"1d3", "double 1000.0d0"},
+        {"12d0", "double 12.0d0"},
+        {"1L3", "double 1000.0d0"},
+        {".5e1", "single 5.0"},
+        {"99999999999999999999", "integer 99999999999999999999"},
+        {"  7 apples", "integer 7"},
+        {"12 kPa", "integer 12"},
+        {"7)", "integer 7"},
+        {"7,8", "integer 7"},
+        {"\t42\n", "integer 42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describe(read_number(c.text)), c.expected);
+    }
 }
 
 TEST(NumberReading, NotNumbers) {
-  const char* cases[] = {"",     "   ",  "1/0",   "+",     "-",     ".",    "..",  "(7)",
-                         "12abc", "abc", "1/-2",  "1.5.",  "1e",    "1e+",  ".e3", "e3",
-                         "1/2/3", "/",   "1.2.3", "--1",   "1e39",  "1d400", "1/2.0", "0x10",
-                         "1..5"};
-  for (const char* c : cases) {
-    SCOPED_TRACE(c);
-    EXPECT_EQ(describe(read_number(c)), "nothing");
-  }
+    const char* cases[] = {"",      "   ",   "1/0",   "+",    "-",     ".",   "..",
+                           "(7)",   "12abc", "abc",   "1/-2", "1.5.",  "1e",  "1e+",
+                           ".e3",   "e3",    "1/2/3", "/",    "1.2.3", "--1", "1e39",
+                           "1d400", "1/2.0", "0x10",  "1..5"};
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(describe(read_number(c)), "nothing");
+    }
 }
 
 struct print_case {
-  Number value;
-  const char* printed;
+    Number value;
+    const char* printed;
 };
 
 TEST(NumberPrinting, PrintedForms) {
-  const print_case cases[] = {
-      {Number(3000), "3000"},
-      {Number(-4), "-4"},
-      {Number::ratio(3, 250), "3/250"},
-      {Number::ratio(9, 2000000000000), "9/2000000000000"},
-      {Number::ratio(-1, 2), "-1/2"},
-      {single(39.948f), "39.948002"},
-      {single(0.89f), "0.88999999"},
-      {single(1.00794f), "1.0079401"},
-      {single(4.216f), "4.2160001"},
-      {single(273.15f), "273.14999"},
-      {single(8.3144722f), "8.3144722"},
-      {single(26.981541f), "26.981541"},
-      {single(162.5f), "162.5"},
-      {single(120.0f), "120.0"},
-      {single(0.0f), "0.0"},
-      {single(-0.0f), "0.0"},
-      {single(-2.5f), "-2.5"},
-      {single(10000000.0f), "10000000.0"},
-      {single(1e8f), "1.0e8"},
-      {single(0.00048828125f), "4.8828125e-4"},
-      {single(1.5e-7f), "1.5000001e-7"},
-      {dbl(10.0), "10.0d0"},
-      {dbl(0.5), "0.5d0"},
-      {dbl(8.314472), "8.314472d0"},
-      {dbl(10000000.0), "10000000.0d0"},
-      {dbl(10000001.0), "1.0000001d7"},
-      {dbl(-10000001.0), "-1.0000001d7"},
-      {dbl(0.000001), "1.0d-6"},
-      {dbl(1.1107651257113995e-16), "1.1107651257113995d-16"},
-      {dbl(101.38830422897584), "101.38830422897584d0"},
-      {dbl(0.1), "0.1d0"},
-      {dbl(0.0), "0.0d0"},
-      {dbl(1e300), "1.0d300"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.printed);
-    EXPECT_EQ(print_number(c.value), c.printed);
-  }
+    const print_case cases[] = {
+        {Number(3000), "3000"},
+        {Number(-4), "-4"},
+        {Number::ratio(3, 250), "3/250"},
+        {Number::ratio(9, 2000000000000), "9/2000000000000"},
+        {Number::ratio(-1, 2), "-1/2"},
+        {single(39.948f), "39.948002"},
+        {single(0.89f), "0.88999999"},
+        {single(1.00794f), "1.0079401"},
+        {single(4.216f), "4.2160001"},
+        {single(273.15f), "273.14999"},
+        {single(8.3144722f), "8.3144722"},
+        {single(26.981541f), "26.981541"},
+        {single(162.5f), "162.5"},
+        {single(120.0f), "120.0"},
+        {single(0.0f), "0.0"},
+        {single(-0.0f), "0.0"},
+        {single(-2.5f), "-2.5"},
+        {single(10000000.0f), "10000000.0"},
+        {single(1e8f), "1.0e8"},
+        {single(0.00048828125f), "4.8828125e-4"},
+        {single(1.5e-7f), "1.5000001e-7"},
+        {dbl(10.0), "10.0d0"},
+        {dbl(0.5), "0.5d0"},
+        {dbl(8.314472), "8.314472d0"},
+        {dbl(10000000.0), "10000000.0d0"},
+        {dbl(10000001.0), "1.0000001d7"},
+        {dbl(-10000001.0), "-1.0000001d7"},
+        {dbl(0.000001), "1.0d-6"},
+        {dbl(1.1107651257113995e-16), "1.1107651257113995d-16"},
+        {dbl(101.38830422897584), "101.38830422897584d0"},
+        {dbl(0.1), "0.1d0"},
+        {dbl(0.0), "0.0d0"},
+        {dbl(1e300), "1.0d300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(print_number(c.value), c.printed);
+    }
 }
 
 TEST(NumberPrinting, ExactValuesAsSingles) {
-  const print_case cases[] = {
-      {to_single(Number::ratio(1, 1000)), "0.001"},
-      {to_single(Number::ratio(1, 10000)), "9.9999997e-5"},
-      {to_single(Number::ratio(1, 2000)), "5.0000002e-4"},
-      {to_single(Number(227)), "227.0"},
-      {to_single(Number(3470)), "3470.0"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.printed);
-    EXPECT_EQ(print_number(c.value), c.printed);
-  }
+    const print_case cases[] = {
+        {to_single(Number::ratio(1, 1000)), "0.001"},
+        {to_single(Number::ratio(1, 10000)), "9.9999997e-5"},
+        {to_single(Number::ratio(1, 2000)), "5.0000002e-4"},
+        {to_single(Number(227)), "227.0"},
+        {to_single(Number(3470)), "3470.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(print_number(c.value), c.printed);
+    }
 }
 
 // Printing and reading back gives the same kind and the same bits.
 TEST(NumberPrinting, RoundTrip) {
-  const Number cases[] = {single(39.948f),    single(1e-30f),     single(3.4e38f),
-                          single(1.0e-45f),   dbl(1.1107651257113995e-16),
-                          dbl(-10000001.0),   dbl(2.2250738585072014e-308),
-                          dbl(1.7976931348623157e308), Number::ratio(-7, 3),
-                          Number(mpz_class("123456789012345678901234567890"))};
-  for (const auto& n : cases) {
-    std::string printed = print_number(n);
-    SCOPED_TRACE(printed);
-    auto back = read_number(printed);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_TRUE(identical(*back, n));
-  }
+    const Number cases[] = {single(39.948f),
+                            single(1e-30f),
+                            single(3.4e38f),
+                            single(1.0e-45f),
+                            dbl(1.1107651257113995e-16),
+                            dbl(-10000001.0),
+                            dbl(2.2250738585072014e-308),
+                            dbl(1.7976931348623157e308),
+                            Number::ratio(-7, 3),
+                            Number(mpz_class("123456789012345678901234567890"))};
+    for (const auto& n : cases) {
+        std::string printed = print_number(n);
+        SCOPED_TRACE(printed);
+        auto back = read_number(printed);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(identical(*back, n));
+    }
 }
 
 TEST(NumberArithmetic, Contagion) {
-  struct op_case {
-    Number result;
-    const char* expected;
-  };
-  const op_case cases[] = {
-      {Number(2) + Number(3), "integer 5"},
-      {Number(6) / Number(4), "ratio 3/2"},
-      {Number(4) / Number(2), "integer 2"},
-      {Number(12) * Number::ratio(1, 1000), "ratio 3/250"},
-      {Number::ratio(1, 2) + Number::ratio(1, 2), "integer 1"},
-      {Number(1) + single(0.5f), "single 1.5"},
-      {single(0.5f) + Number(1), "single 1.5"},
-      {Number::ratio(1, 2) * single(3.0f), "single 1.5"},
-      {Number(1) + dbl(0.5), "double 1.5d0"},
-      {Number::ratio(1, 2) - dbl(0.25), "double 0.25d0"},
-      {single(0.5f) + dbl(0.25), "double 0.75d0"},
-      {dbl(0.25) * single(2.0f), "double 0.5d0"},
-      {Number(0) * single(2.5f), "single 0.0"},
-      {Number::ratio(3, 250) / single(2.0158801f), "single 0.005952735"},
-      {Number(INT64_MAX) + Number(1), "integer 9223372036854775808"},
-      {Number(INT64_MIN) / Number(-1), "integer 9223372036854775808"},
-      {Number(INT64_MIN) - Number(1), "integer -9223372036854775809"},
-      {Number(mpz_class("9223372036854775808")) - Number(1), "integer 9223372036854775807"},
-      {-Number(INT64_MIN), "integer 9223372036854775808"},
-      {abs(Number::ratio(-1, 2)), "ratio 1/2"},
-      {abs(single(-2.0f)), "single 2.0"},
-      {increment(Number::ratio(1, 2)), "ratio 3/2"},
-      {decrement(dbl(1.5)), "double 0.5d0"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(describe(c.result), c.expected);
-  }
-  EXPECT_EQ(Number(mpz_class("9223372036854775807")).to_int64(), INT64_MAX);
+    struct op_case {
+        Number result;
+        const char* expected;
+    };
+    const op_case cases[] = {
+        {Number(2) + Number(3), "integer 5"},
+        {Number(6) / Number(4), "ratio 3/2"},
+        {Number(4) / Number(2), "integer 2"},
+        {Number(12) * Number::ratio(1, 1000), "ratio 3/250"},
+        {Number::ratio(1, 2) + Number::ratio(1, 2), "integer 1"},
+        {Number(1) + single(0.5f), "single 1.5"},
+        {single(0.5f) + Number(1), "single 1.5"},
+        {Number::ratio(1, 2) * single(3.0f), "single 1.5"},
+        {Number(1) + dbl(0.5), "double 1.5d0"},
+        {Number::ratio(1, 2) - dbl(0.25), "double 0.25d0"},
+        {single(0.5f) + dbl(0.25), "double 0.75d0"},
+        {dbl(0.25) * single(2.0f), "double 0.5d0"},
+        {Number(0) * single(2.5f), "single 0.0"},
+        {Number::ratio(3, 250) / single(2.0158801f), "single 0.005952735"},
+        {Number(INT64_MAX) + Number(1), "integer 9223372036854775808"},
+        {Number(INT64_MIN) / Number(-1), "integer 9223372036854775808"},
+        {Number(INT64_MIN) - Number(1), "integer -9223372036854775809"},
+        {Number(mpz_class("9223372036854775808")) - Number(1), "integer 9223372036854775807"},
+        {-Number(INT64_MIN), "integer 9223372036854775808"},
+        {abs(Number::ratio(-1, 2)), "ratio 1/2"},
+        {abs(single(-2.0f)), "single 2.0"},
+        {increment(Number::ratio(1, 2)), "ratio 3/2"},
+        {decrement(dbl(1.5)), "double 0.5d0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(describe(c.result), c.expected);
+    }
+    EXPECT_EQ(Number(mpz_class("9223372036854775807")).to_int64(), INT64_MAX);
 }
 
 // A single-float operation is one binary32 operation on the operands as
 // singles, never a double operation rounded afterwards.
 TEST(NumberArithmetic, SingleArithmeticIsBinary32) {
-  float a = 16777216.0f;  // 2^24
-  Number sum = single(a) + Number(1);
-  EXPECT_EQ(sum.single_value(), a);  // 2^24 + 1 rounds back to 2^24 in binary32
-  float third = 1.0f / 3.0f;
-  EXPECT_EQ((Number(1) / single(3.0f)).single_value(), third);
+    float a = 16777216.0f;  // 2^24
+    Number sum = single(a) + Number(1);
+    EXPECT_EQ(sum.single_value(), a);  // 2^24 + 1 rounds back to 2^24 in binary32
+    float third = 1.0f / 3.0f;
+    EXPECT_EQ((Number(1) / single(3.0f)).single_value(), third);
 }
 
 TEST(NumberArithmetic, Errors) {
-  EXPECT_THROW(Number(1) / Number(0), arithmetic_error);
-  EXPECT_THROW(Number::ratio(1, 2) / Number(0), arithmetic_error);
-  EXPECT_THROW(single(1.0f) / Number(0), arithmetic_error);
-  EXPECT_THROW(dbl(1.0) / dbl(0.0), arithmetic_error);
-  EXPECT_THROW(single(3e38f) * single(10.0f), arithmetic_error);
-  EXPECT_THROW(dbl(1e308) * Number(10), arithmetic_error);
-  EXPECT_THROW(Number(mpz_class("1" + std::string(40, '0'))) * single(1.0f), arithmetic_error);
-  EXPECT_THROW(Number::ratio(1, 0), arithmetic_error);
-  EXPECT_THROW(Number::single_float(std::numeric_limits<float>::infinity()), arithmetic_error);
-  EXPECT_THROW(Number::double_float(std::nan("")), arithmetic_error);
-  EXPECT_THROW(to_single(dbl(1e39)), arithmetic_error);
-  EXPECT_THROW(Number::ratio(1, 2).integer_value(), type_error);
-  EXPECT_THROW(single(1.0f).exact_value(), type_error);
+    EXPECT_THROW(Number(1) / Number(0), arithmetic_error);
+    EXPECT_THROW(Number::ratio(1, 2) / Number(0), arithmetic_error);
+    EXPECT_THROW(single(1.0f) / Number(0), arithmetic_error);
+    EXPECT_THROW(dbl(1.0) / dbl(0.0), arithmetic_error);
+    EXPECT_THROW(single(3e38f) * single(10.0f), arithmetic_error);
+    EXPECT_THROW(dbl(1e308) * Number(10), arithmetic_error);
+    EXPECT_THROW(Number(mpz_class("1" + std::string(40, '0'))) * single(1.0f), arithmetic_error);
+    EXPECT_THROW(Number::ratio(1, 0), arithmetic_error);
+    EXPECT_THROW(Number::single_float(std::numeric_limits<float>::infinity()), arithmetic_error);
+    EXPECT_THROW(Number::double_float(std::nan("")), arithmetic_error);
+    EXPECT_THROW(to_single(dbl(1e39)), arithmetic_error);
+    EXPECT_THROW(Number::ratio(1, 2).integer_value(), type_error);
+    EXPECT_THROW(single(1.0f).exact_value(), type_error);
 }
 
 TEST(NumberComparison, AcrossKinds) {
-  EXPECT_TRUE(Number(0) == single(0.0f));
-  EXPECT_TRUE(Number(0) == dbl(0.0));
-  EXPECT_TRUE(Number(12) == single(12.0f));
-  EXPECT_TRUE(Number::ratio(1, 2) == dbl(0.5));
-  // 0.1 as a single is not exactly 1/10; comparison is exact.
-  EXPECT_FALSE(single(0.1f) == Number::ratio(1, 10));
-  EXPECT_TRUE(single(0.1f) > Number::ratio(1, 10));
-  EXPECT_FALSE(single(0.1f) == dbl(0.1));
-  EXPECT_TRUE(Number(mpz_class("100000000000000000000")) > dbl(1e19));
-  EXPECT_TRUE(Number(mpz_class("100000000000000000000")) == dbl(1e20));
-  EXPECT_TRUE(Number(-3) < Number::ratio(-5, 2));
-  EXPECT_TRUE(single(-0.0f).is_zero());
-  EXPECT_FALSE(Number::ratio(1, 1000).is_zero());
+    EXPECT_TRUE(Number(0) == single(0.0f));
+    EXPECT_TRUE(Number(0) == dbl(0.0));
+    EXPECT_TRUE(Number(12) == single(12.0f));
+    EXPECT_TRUE(Number::ratio(1, 2) == dbl(0.5));
+    // 0.1 as a single is not exactly 1/10; comparison is exact.
+    EXPECT_FALSE(single(0.1f) == Number::ratio(1, 10));
+    EXPECT_TRUE(single(0.1f) > Number::ratio(1, 10));
+    EXPECT_FALSE(single(0.1f) == dbl(0.1));
+    EXPECT_TRUE(Number(mpz_class("100000000000000000000")) > dbl(1e19));
+    EXPECT_TRUE(Number(mpz_class("100000000000000000000")) == dbl(1e20));
+    EXPECT_TRUE(Number(-3) < Number::ratio(-5, 2));
+    EXPECT_TRUE(single(-0.0f).is_zero());
+    EXPECT_FALSE(Number::ratio(1, 1000).is_zero());
 }
 
 TEST(NumberComparison, IdentityOfKindAndValue) {
-  EXPECT_TRUE(identical(single(18.01528f), single(18.01528f)));
-  EXPECT_FALSE(identical(single(2.0f), Number(2)));
-  EXPECT_FALSE(identical(single(2.0f), dbl(2.0)));
-  EXPECT_FALSE(identical(Number(2), dbl(2.0)));
-  EXPECT_TRUE(identical(Number::ratio(1, 2), Number::ratio(2, 4)));
-  EXPECT_EQ(identity_hash(single(18.01528f)), identity_hash(single(18.01528f)));
+    EXPECT_TRUE(identical(single(18.01528f), single(18.01528f)));
+    EXPECT_FALSE(identical(single(2.0f), Number(2)));
+    EXPECT_FALSE(identical(single(2.0f), dbl(2.0)));
+    EXPECT_FALSE(identical(Number(2), dbl(2.0)));
+    EXPECT_TRUE(identical(Number::ratio(1, 2), Number::ratio(2, 4)));
+    EXPECT_EQ(identity_hash(single(18.01528f)), identity_hash(single(18.01528f)));
 }
 
 std::uint64_t bits_of(double d) {
-  std::uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
 }
 
 std::uint32_t bits_of(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
 }
 
 // Conversion of exact values rounds to nearest, ties to even, whatever their
 // size: the halfway cases are where truncating conversions go wrong.
 TEST(NumberConversion, RoundsToNearestEven) {
-  mpz_class two53 = mpz_class(1) << 53;
-  struct double_case {
-    Number exact;
-    double expected;
-  };
-  const double_case doubles[] = {
-      {Number(two53 + 1), 9007199254740992.0},                   // tie, to even (down)
-      {Number(two53 + 3), 9007199254740996.0},                   // tie, to even (up)
-      {Number((two53 << 100) + (mpz_class(1) << 100) + 1), std::ldexp(9007199254740994.0, 100)},
-      {Number::ratio(1, 3), 1.0 / 3.0},
-      {Number::ratio(2, 3), 2.0 / 3.0},
-      {Number::ratio(mpz_class(1), mpz_class(1) << 1074), 4.9406564584124654e-324},
-      {Number::ratio(mpz_class(1), mpz_class(1) << 1075), 0.0},  // tie with zero, to even
-      {Number::ratio(mpz_class(3), mpz_class(1) << 1076), 4.9406564584124654e-324},
-      {Number::ratio(mpz_class(1), mpz_class(10) * (mpz_class(1) << 1000)), 0x1p-1000 / 10},
-  };
-  for (const auto& c : doubles) {
-    SCOPED_TRACE(print_number(c.exact));
-    EXPECT_EQ(bits_of(to_float64(c.exact)), bits_of(c.expected));
-  }
-  struct single_case {
-    Number exact;
-    float expected;
-  };
-  const single_case singles[] = {
-      {Number(16777217), 16777216.0f},
-      {Number(16777219), 16777220.0f},
-      {Number(mpz_class("340282356779733661637539395458142568447")), 3.40282347e38f},
-      {Number::ratio(1, 10), 0.1f},
-      {Number::ratio(1, 3), 1.0f / 3.0f},
-      {Number::ratio(mpz_class(1), mpz_class(1) << 149), 1.4e-45f},
-      {Number::ratio(mpz_class(1), mpz_class(1) << 150), 0.0f},
-      {Number::ratio(mpz_class(1), mpz_class("1000000000000000000000000000000000000000000000000000")), 0.0f},
-      {Number::ratio(-1, 10000), -1.0e-4f},
-  };
-  for (const auto& c : singles) {
-    SCOPED_TRACE(print_number(c.exact));
-    EXPECT_EQ(bits_of(to_float32(c.exact)), bits_of(c.expected));
-  }
-  // Halfway between the largest single and 2^128 rounds to even, past the range.
-  EXPECT_THROW(to_float32(Number(mpz_class("340282356779733661637539395458142568448"))),
-               arithmetic_error);
-  EXPECT_THROW(to_float64(Number(mpz_class(1) << 1024)), arithmetic_error);
+    mpz_class two53 = mpz_class(1) << 53;
+    struct double_case {
+        Number exact;
+        double expected;
+    };
+    const double_case doubles[] = {
+        {Number(two53 + 1), 9007199254740992.0},  // tie, to even (down)
+        {Number(two53 + 3), 9007199254740996.0},  // tie, to even (up)
+        {Number((two53 << 100) + (mpz_class(1) << 100) + 1), std::ldexp(9007199254740994.0, 100)},
+        {Number::ratio(1, 3), 1.0 / 3.0},
+        {Number::ratio(2, 3), 2.0 / 3.0},
+        {Number::ratio(mpz_class(1), mpz_class(1) << 1074), 4.9406564584124654e-324},
+        {Number::ratio(mpz_class(1), mpz_class(1) << 1075), 0.0},  // tie with zero, to even
+        {Number::ratio(mpz_class(3), mpz_class(1) << 1076), 4.9406564584124654e-324},
+        {Number::ratio(mpz_class(1), mpz_class(10) * (mpz_class(1) << 1000)), 0x1p-1000 / 10},
+    };
+    for (const auto& c : doubles) {
+        SCOPED_TRACE(print_number(c.exact));
+        EXPECT_EQ(bits_of(to_float64(c.exact)), bits_of(c.expected));
+    }
+    struct single_case {
+        Number exact;
+        float expected;
+    };
+    const single_case singles[] = {
+        {Number(16777217), 16777216.0f},
+        {Number(16777219), 16777220.0f},
+        {Number(mpz_class("340282356779733661637539395458142568447")), 3.40282347e38f},
+        {Number::ratio(1, 10), 0.1f},
+        {Number::ratio(1, 3), 1.0f / 3.0f},
+        {Number::ratio(mpz_class(1), mpz_class(1) << 149), 1.4e-45f},
+        {Number::ratio(mpz_class(1), mpz_class(1) << 150), 0.0f},
+        {Number::ratio(mpz_class(1),
+                       mpz_class("1000000000000000000000000000000000000000000000000000")),
+         0.0f},
+        {Number::ratio(-1, 10000), -1.0e-4f},
+    };
+    for (const auto& c : singles) {
+        SCOPED_TRACE(print_number(c.exact));
+        EXPECT_EQ(bits_of(to_float32(c.exact)), bits_of(c.expected));
+    }
+    // Halfway between the largest single and 2^128 rounds to even, past the range.
+    EXPECT_THROW(to_float32(Number(mpz_class("340282356779733661637539395458142568448"))),
+                 arithmetic_error);
+    EXPECT_THROW(to_float64(Number(mpz_class(1) << 1024)), arithmetic_error);
 }
 
 }  // namespace

@@ -18,38 +18,38 @@ namespace elements {
 // grammar makes one per element name (letters as typed); query evaluation
 // makes one from a word of the user's line. Look-ups use its text.
 struct name_word {
-  std::string text;
+    std::string text;
 };
 
 // The fields of an element, each with its default; absent optional fields
 // hold nothing.
 struct element_fields {
-  std::string name;
-  values::Number atomic_weight = values::Number::single_float(0.0f);
-  values::Number atomic_number = 0;
-  std::string oxidation_states;
-  std::optional<values::Number> boiling_point = values::Number::single_float(0.0f);
-  std::string symbol;
-  std::optional<values::Number> electronegativity = values::Number::single_float(0.0f);
+    std::string name;
+    values::Number atomic_weight = values::Number::single_float(0.0f);
+    values::Number atomic_number = 0;
+    std::string oxidation_states;
+    std::optional<values::Number> boiling_point = values::Number::single_float(0.0f);
+    std::string symbol;
+    std::optional<values::Number> electronegativity = values::Number::single_float(0.0f);
 };
 
 // One chemical element. Immutable once built.
 class element {
- public:
-  const std::string& name() const { return fields_.name; }
-  const values::Number& atomic_weight() const { return fields_.atomic_weight; }
-  const values::Number& atomic_number() const { return fields_.atomic_number; }
-  const std::string& oxidation_states() const { return fields_.oxidation_states; }
-  const std::optional<values::Number>& boiling_point() const { return fields_.boiling_point; }
-  const std::string& symbol() const { return fields_.symbol; }
-  const std::optional<values::Number>& electronegativity() const {
-    return fields_.electronegativity;
-  }
+   public:
+    const std::string& name() const { return fields_.name; }
+    const values::Number& atomic_weight() const { return fields_.atomic_weight; }
+    const values::Number& atomic_number() const { return fields_.atomic_number; }
+    const std::string& oxidation_states() const { return fields_.oxidation_states; }
+    const std::optional<values::Number>& boiling_point() const { return fields_.boiling_point; }
+    const std::string& symbol() const { return fields_.symbol; }
+    const std::optional<values::Number>& electronegativity() const {
+        return fields_.electronegativity;
+    }
 
- private:
-  explicit element(element_fields fields) : fields_(std::move(fields)) {}
-  friend element make_element(element_fields fields);
-  element_fields fields_;
+   private:
+    explicit element(element_fields fields) : fields_(std::move(fields)) {}
+    friend element make_element(element_fields fields);
+    element_fields fields_;
 };
 
 // Builds a record after checking each field's kind, from the last field to
@@ -96,7 +96,7 @@ const element* boiling_point_element(const values::Number& target);
 const element* electronegativity_element(const values::Number& target);
 
 struct get_element_options {
-  bool error_p = false;
+    bool error_p = false;
 };
 
 // A record is returned as it is; a string or name word is tried as a symbol,

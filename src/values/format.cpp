@@ -21,224 +21,226 @@ stream standard_output_stream(STDOUT_FILENO);
 stream& standard_output() { return standard_output_stream; }
 
 void stream::write(std::string_view text) {
-  if (text.empty()) return;
-  buffer_.append(text);
-  at_line_start_ = text.back() == '\n';
-  if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
+    if (text.empty()) return;
+    buffer_.append(text);
+    at_line_start_ = text.back() == '\n';
+    if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
 }
 
 void stream::put(char c) {
-  buffer_ += c;
-  at_line_start_ = c == '\n';
-  if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
+    buffer_ += c;
+    at_line_start_ = c == '\n';
+    if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
 }
 
 void stream::flush() {
-  if (fd_ < 0) return;
-  const char* p = buffer_.data();
-  std::size_t left = buffer_.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // Nobody reads our output any more (a closed pipe): end quietly.
-      std::_Exit(0);
+    if (fd_ < 0) return;
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // Nobody reads our output any more (a closed pipe): end quietly.
+            std::_Exit(0);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  buffer_.clear();
+    buffer_.clear();
 }
 
 void write_aesthetic(std::string& out, const arg& value) {
-  switch (value.kind()) {
-    case arg::tag::nil:
-      out += "NIL";
-      return;
-    case arg::tag::t:
-      out += 'T';
-      return;
-    case arg::tag::text:
-      out.append(value.text());
-      return;
-    case arg::tag::number:
-      print_number(out, value.number());
-      return;
-    case arg::tag::list: {
-      if (value.list().empty()) {
-        out += "NIL";
-        return;
-      }
-      out += '(';
-      bool first = true;
-      for (const arg& element : value.list()) {
-        if (!first) out += ' ';
-        first = false;
-        write_aesthetic(out, element);
-      }
-      out += ')';
-      return;
+    switch (value.kind()) {
+        case arg::tag::nil:
+            out += "NIL";
+            return;
+        case arg::tag::t:
+            out += 'T';
+            return;
+        case arg::tag::text:
+            out.append(value.text());
+            return;
+        case arg::tag::number:
+            print_number(out, value.number());
+            return;
+        case arg::tag::list: {
+            if (value.list().empty()) {
+                out += "NIL";
+                return;
+            }
+            out += '(';
+            bool first = true;
+            for (const arg& element : value.list()) {
+                if (!first) out += ' ';
+                first = false;
+                write_aesthetic(out, element);
+            }
+            out += ')';
+            return;
+        }
     }
-  }
 }
 
 void write_standard(std::string& out, const arg& value) {
-  if (value.kind() != arg::tag::text) {
-    if (value.kind() == arg::tag::list && !value.list().empty()) {
-      out += '(';
-      bool first = true;
-      for (const arg& element : value.list()) {
-        if (!first) out += ' ';
-        first = false;
-        write_standard(out, element);
-      }
-      out += ')';
-      return;
+    if (value.kind() != arg::tag::text) {
+        if (value.kind() == arg::tag::list && !value.list().empty()) {
+            out += '(';
+            bool first = true;
+            for (const arg& element : value.list()) {
+                if (!first) out += ' ';
+                first = false;
+                write_standard(out, element);
+            }
+            out += ')';
+            return;
+        }
+        write_aesthetic(out, value);
+        return;
     }
-    write_aesthetic(out, value);
-    return;
-  }
-  out += '"';
-  for (char c : value.text()) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
+    out += '"';
+    for (char c : value.text()) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
 }
 
 namespace {
 
 char directive_at(std::string_view control, std::size_t i, bool& colon, std::size_t& next) {
-  // control[i] == '~'
-  std::size_t j = i + 1;
-  colon = false;
-  if (j < control.size() && control[j] == ':') {
-    colon = true;
-    ++j;
-  }
-  if (j >= control.size()) raise<simple_error>("format: control string ends inside a directive");
-  next = j + 1;
-  char c = control[j];
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    // control[i] == '~'
+    std::size_t j = i + 1;
+    colon = false;
+    if (j < control.size() && control[j] == ':') {
+        colon = true;
+        ++j;
+    }
+    if (j >= control.size()) raise<simple_error>("format: control string ends inside a directive");
+    next = j + 1;
+    char c = control[j];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Finds the directive closing a clause opened just before `from`: returns the
 // position of the '~' of the first directive among `stops` at nesting depth 0.
 std::size_t find_clause_end(std::string_view control, std::size_t from, std::string_view stops) {
-  int depth = 0;
-  for (std::size_t i = from; i < control.size(); ++i) {
-    if (control[i] != '~') continue;
-    bool colon;
-    std::size_t next;
-    char d = directive_at(control, i, colon, next);
-    if (d == '[' || d == '{') {
-      ++depth;
-    } else if (depth > 0 && (d == ']' || d == '}')) {
-      --depth;
-    } else if (depth == 0 && stops.find(d) != std::string_view::npos) {
-      return i;
+    int depth = 0;
+    for (std::size_t i = from; i < control.size(); ++i) {
+        if (control[i] != '~') continue;
+        bool colon;
+        std::size_t next;
+        char d = directive_at(control, i, colon, next);
+        if (d == '[' || d == '{') {
+            ++depth;
+        } else if (depth > 0 && (d == ']' || d == '}')) {
+            --depth;
+        } else if (depth == 0 && stops.find(d) != std::string_view::npos) {
+            return i;
+        }
+        i = next - 1;
     }
-    i = next - 1;
-  }
-  raise<simple_error>("format: unclosed directive");
+    raise<simple_error>("format: unclosed directive");
 }
 
 struct expander {
-  stream& dest;
-  std::string scratch;
+    stream& dest;
+    std::string scratch;
 
-  // Expands control over args from position *next; returns false when "~^"
-  // ended the expansion early.
-  bool expand(std::string_view control, std::span<const arg> args, std::size_t& next) {
-    std::size_t i = 0;
-    while (i < control.size()) {
-      std::size_t tilde = control.find('~', i);
-      if (tilde == std::string_view::npos) {
-        dest.write(control.substr(i));
+    // Expands control over args from position *next; returns false when "~^"
+    // ended the expansion early.
+    bool expand(std::string_view control, std::span<const arg> args, std::size_t& next) {
+        std::size_t i = 0;
+        while (i < control.size()) {
+            std::size_t tilde = control.find('~', i);
+            if (tilde == std::string_view::npos) {
+                dest.write(control.substr(i));
+                return true;
+            }
+            if (tilde > i) dest.write(control.substr(i, tilde - i));
+            bool colon;
+            std::size_t after;
+            char d = directive_at(control, tilde, colon, after);
+            i = after;
+            switch (d) {
+                case 'A':
+                case 'S': {
+                    const arg& value = take(args, next);
+                    scratch.clear();
+                    if (d == 'A') {
+                        write_aesthetic(scratch, value);
+                    } else {
+                        write_standard(scratch, value);
+                    }
+                    dest.write(scratch);
+                    break;
+                }
+                case '%':
+                    dest.put('\n');
+                    break;
+                case '&':
+                    if (!dest.at_line_start()) dest.put('\n');
+                    break;
+                case '[': {
+                    // ~:[ false-clause ~; true-clause ~]
+                    std::size_t separator = find_clause_end(control, i, ";]");
+                    std::size_t close = separator;
+                    std::string_view false_clause = control.substr(i, separator - i);
+                    std::string_view true_clause;
+                    bool c2;
+                    std::size_t after_sep;
+                    if (directive_at(control, separator, c2, after_sep) == ';') {
+                        close = find_clause_end(control, after_sep, "]");
+                        true_clause = control.substr(after_sep, close - after_sep);
+                    }
+                    bool dummy;
+                    directive_at(control, close, dummy, i);
+                    const arg& test = take(args, next);
+                    if (!expand(test.is_nil() ? false_clause : true_clause, args, next))
+                        return false;
+                    break;
+                }
+                case '{': {
+                    std::size_t close = find_clause_end(control, i, "}");
+                    std::string_view body = control.substr(i, close - i);
+                    bool dummy;
+                    directive_at(control, close, dummy, i);
+                    const arg& list = take(args, next);
+                    std::span<const arg> elements =
+                        list.kind() == arg::tag::list ? list.list() : std::span<const arg>();
+                    std::size_t k = 0;
+                    while (k < elements.size()) {
+                        std::size_t before = k;
+                        if (!expand(body, elements, k) || k == before)
+                            break;  // a body that takes nothing ends
+                    }
+                    break;
+                }
+                case '~':
+                    dest.put('~');
+                    break;
+                case '^':
+                    if (next >= args.size()) return false;
+                    break;
+                default:
+                    raise<simple_error>("format: unknown directive");
+            }
+        }
         return true;
-      }
-      if (tilde > i) dest.write(control.substr(i, tilde - i));
-      bool colon;
-      std::size_t after;
-      char d = directive_at(control, tilde, colon, after);
-      i = after;
-      switch (d) {
-        case 'A':
-        case 'S': {
-          const arg& value = take(args, next);
-          scratch.clear();
-          if (d == 'A') {
-            write_aesthetic(scratch, value);
-          } else {
-            write_standard(scratch, value);
-          }
-          dest.write(scratch);
-          break;
-        }
-        case '%':
-          dest.put('\n');
-          break;
-        case '&':
-          if (!dest.at_line_start()) dest.put('\n');
-          break;
-        case '[': {
-          // ~:[ false-clause ~; true-clause ~]
-          std::size_t separator = find_clause_end(control, i, ";]");
-          std::size_t close = separator;
-          std::string_view false_clause = control.substr(i, separator - i);
-          std::string_view true_clause;
-          bool c2;
-          std::size_t after_sep;
-          if (directive_at(control, separator, c2, after_sep) == ';') {
-            close = find_clause_end(control, after_sep, "]");
-            true_clause = control.substr(after_sep, close - after_sep);
-          }
-          bool dummy;
-          directive_at(control, close, dummy, i);
-          const arg& test = take(args, next);
-          if (!expand(test.is_nil() ? false_clause : true_clause, args, next)) return false;
-          break;
-        }
-        case '{': {
-          std::size_t close = find_clause_end(control, i, "}");
-          std::string_view body = control.substr(i, close - i);
-          bool dummy;
-          directive_at(control, close, dummy, i);
-          const arg& list = take(args, next);
-          std::span<const arg> elements =
-              list.kind() == arg::tag::list ? list.list() : std::span<const arg>();
-          std::size_t k = 0;
-          while (k < elements.size()) {
-            std::size_t before = k;
-            if (!expand(body, elements, k) || k == before) break;  // a body that takes nothing ends
-          }
-          break;
-        }
-        case '~':
-          dest.put('~');
-          break;
-        case '^':
-          if (next >= args.size()) return false;
-          break;
-        default:
-          raise<simple_error>("format: unknown directive");
-      }
     }
-    return true;
-  }
 
-  static const arg& take(std::span<const arg> args, std::size_t& next) {
-    if (next >= args.size()) raise<simple_error>("format: not enough arguments");
-    return args[next++];
-  }
+    static const arg& take(std::span<const arg> args, std::size_t& next) {
+        if (next >= args.size()) raise<simple_error>("format: not enough arguments");
+        return args[next++];
+    }
 };
 
 }  // namespace
 
 void format_args(stream& dest, std::string_view control, std::span<const arg> args) {
-  expander e{dest, {}};
-  std::size_t next = 0;
-  e.expand(control, args, next);
+    expander e{dest, {}};
+    std::size_t next = 0;
+    e.expand(control, args, next);
 }
 
 }  // namespace values

@@ -17,27 +17,27 @@ namespace values {
 // a line break, and for standard output also writes its buffer to the file
 // descriptor when flushed or when the buffer grows large.
 class stream {
- public:
-  constexpr stream() = default;
-  constexpr explicit stream(int fd) : fd_(fd) {}
-  stream(const stream&) = delete;
-  stream& operator=(const stream&) = delete;
+   public:
+    constexpr stream() = default;
+    constexpr explicit stream(int fd) : fd_(fd) {}
+    stream(const stream&) = delete;
+    stream& operator=(const stream&) = delete;
 
-  void write(std::string_view text);
-  void put(char c);
-  // True when nothing has been written yet or the last character written was
-  // a line break. Text echoed by a terminal does not count.
-  bool at_line_start() const { return at_line_start_; }
-  // The text written and not yet flushed (for a text buffer: all of it).
-  std::string& buffer() { return buffer_; }
-  // Standard output: writes the buffer out. When the output is gone (a closed
-  // pipe), the process ends quietly with status 0.
-  void flush();
+    void write(std::string_view text);
+    void put(char c);
+    // True when nothing has been written yet or the last character written was
+    // a line break. Text echoed by a terminal does not count.
+    bool at_line_start() const { return at_line_start_; }
+    // The text written and not yet flushed (for a text buffer: all of it).
+    std::string& buffer() { return buffer_; }
+    // Standard output: writes the buffer out. When the output is gone (a closed
+    // pipe), the process ends quietly with status 0.
+    void flush();
 
- private:
-  std::string buffer_;
-  int fd_ = -1;
-  bool at_line_start_ = true;
+   private:
+    std::string buffer_;
+    int fd_ = -1;
+    bool at_line_start_ = true;
 };
 
 // Standard output.
@@ -46,32 +46,33 @@ stream& standard_output();
 // One argument of a control string: nothing (written "NIL"), true ("T"), a
 // text, a number, an optional number (nothing when absent) or a list.
 class arg {
- public:
-  enum class tag { nil, t, text, number, list };
+   public:
+    enum class tag { nil, t, text, number, list };
 
-  arg() = default;
-  arg(std::nullopt_t) {}
-  arg(bool value) : tag_(value ? tag::t : tag::nil) {}
-  arg(const char* text) : tag_(tag::text), text_(text) {}
-  arg(std::string_view text) : tag_(tag::text), text_(text) {}
-  arg(const std::string& text) : tag_(tag::text), text_(text) {}
-  arg(const Number& n) : tag_(tag::number), number_(&n) {}
-  arg(const std::optional<Number>& n) : tag_(n ? tag::number : tag::nil), number_(n ? &*n : nullptr) {}
-  arg(const Number* n) : tag_(n ? tag::number : tag::nil), number_(n) {}
-  arg(std::span<const arg> list) : tag_(tag::list), list_(list) {}
-  arg(const std::vector<arg>& list) : tag_(tag::list), list_(list) {}
+    arg() = default;
+    arg(std::nullopt_t) {}
+    arg(bool value) : tag_(value ? tag::t : tag::nil) {}
+    arg(const char* text) : tag_(tag::text), text_(text) {}
+    arg(std::string_view text) : tag_(tag::text), text_(text) {}
+    arg(const std::string& text) : tag_(tag::text), text_(text) {}
+    arg(const Number& n) : tag_(tag::number), number_(&n) {}
+    arg(const std::optional<Number>& n)
+        : tag_(n ? tag::number : tag::nil), number_(n ? &*n : nullptr) {}
+    arg(const Number* n) : tag_(n ? tag::number : tag::nil), number_(n) {}
+    arg(std::span<const arg> list) : tag_(tag::list), list_(list) {}
+    arg(const std::vector<arg>& list) : tag_(tag::list), list_(list) {}
 
-  tag kind() const { return tag_; }
-  std::string_view text() const { return text_; }
-  const Number& number() const { return *number_; }
-  std::span<const arg> list() const { return list_; }
-  bool is_nil() const { return tag_ == tag::nil || (tag_ == tag::list && list_.empty()); }
+    tag kind() const { return tag_; }
+    std::string_view text() const { return text_; }
+    const Number& number() const { return *number_; }
+    std::span<const arg> list() const { return list_; }
+    bool is_nil() const { return tag_ == tag::nil || (tag_ == tag::list && list_.empty()); }
 
- private:
-  tag tag_ = tag::nil;
-  std::string_view text_;
-  const Number* number_ = nullptr;
-  std::span<const arg> list_;
+   private:
+    tag tag_ = tag::nil;
+    std::string_view text_;
+    const Number* number_ = nullptr;
+    std::span<const arg> list_;
 };
 
 // Appends the aesthetic ("~A") or standard ("~S") form of a value.
@@ -87,8 +88,8 @@ void format_args(stream& dest, std::string_view control, std::span<const arg> ar
 
 template <class... Args>
 void format(stream& dest, std::string_view control, const Args&... args) {
-  const arg list[] = {arg(args)..., arg()};
-  format_args(dest, control, std::span<const arg>(list, sizeof...(Args)));
+    const arg list[] = {arg(args)..., arg()};
+    format_args(dest, control, std::span<const arg>(list, sizeof...(Args)));
 }
 
 // The destination that makes format return its text.
@@ -97,9 +98,9 @@ inline constexpr to_text_t to_text{};
 
 template <class... Args>
 std::string format(to_text_t, std::string_view control, const Args&... args) {
-  stream buffer;
-  format(buffer, control, args...);
-  return std::move(buffer.buffer());
+    stream buffer;
+    format(buffer, control, args...);
+    return std::move(buffer.buffer());
 }
 
 }  // namespace values

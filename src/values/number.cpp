@@ -30,342 +30,347 @@ constexpr int double_index = 4;
 // is rounded exactly once.
 template <class F>
 F round_rational(const mpz_class& num, const mpz_class& den) {
-  constexpr long precision = std::numeric_limits<F>::digits;
-  constexpr long min_normal_exp = std::numeric_limits<F>::min_exponent - 1;
-  constexpr long max_exp = std::numeric_limits<F>::max_exponent - 1;
-  int sign = sgn(num);
-  if (sign == 0) return F(0);
-  mpz_class p = abs(num);
-  // p/den lies in [2^(e-1), 2^(e+1)).
-  long e = static_cast<long>(mpz_sizeinbase(p.get_mpz_t(), 2)) -
-           static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-  if (e > max_exp + 2) float_overflow();
-  if (e < min_normal_exp - precision - 2) return sign < 0 ? -F(0) : F(0);  // below half the least subnormal
+    constexpr long precision = std::numeric_limits<F>::digits;
+    constexpr long min_normal_exp = std::numeric_limits<F>::min_exponent - 1;
+    constexpr long max_exp = std::numeric_limits<F>::max_exponent - 1;
+    int sign = sgn(num);
+    if (sign == 0) return F(0);
+    mpz_class p = abs(num);
+    // p/den lies in [2^(e-1), 2^(e+1)).
+    long e = static_cast<long>(mpz_sizeinbase(p.get_mpz_t(), 2)) -
+             static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+    if (e > max_exp + 2) float_overflow();
+    if (e < min_normal_exp - precision - 2)
+        return sign < 0 ? -F(0) : F(0);  // below half the least subnormal
 
-  long shift = precision + 2 - e;
-  mpz_class n = p, d = den;
-  if (shift >= 0) {
-    n <<= static_cast<mp_bitcnt_t>(shift);
-  } else {
-    d <<= static_cast<mp_bitcnt_t>(-shift);
-  }
-  mpz_class q, r;
-  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
-  bool sticky = r != 0;
-  long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
-  long exponent = bits - 1 - shift;  // floor(log2(p/den))
-  long drop = bits - precision;
-  if (exponent < min_normal_exp) drop += min_normal_exp - exponent;
+    long shift = precision + 2 - e;
+    mpz_class n = p, d = den;
+    if (shift >= 0) {
+        n <<= static_cast<mp_bitcnt_t>(shift);
+    } else {
+        d <<= static_cast<mp_bitcnt_t>(-shift);
+    }
+    mpz_class q, r;
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+    bool sticky = r != 0;
+    long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
+    long exponent = bits - 1 - shift;  // floor(log2(p/den))
+    long drop = bits - precision;
+    if (exponent < min_normal_exp) drop += min_normal_exp - exponent;
 
-  mpz_class mantissa;
-  if (drop > bits + 1) {
-    mantissa = 0;  // far below half the least subnormal
-  } else {
-    mpz_fdiv_q_2exp(mantissa.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-    mpz_class rest;
-    mpz_fdiv_r_2exp(rest.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-    mpz_class half;
-    mpz_setbit(half.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
-    int c = cmp(rest, half);
-    if (c > 0 || (c == 0 && (sticky || mpz_odd_p(mantissa.get_mpz_t())))) ++mantissa;
-  }
-  // mantissa has at most precision + 1 bits, so it and the scaled result are
-  // exact in a double.
-  double magnitude = std::ldexp(mantissa.get_d(), static_cast<int>(drop - shift));
-  if (magnitude > static_cast<double>(std::numeric_limits<F>::max())) float_overflow();
-  F result = static_cast<F>(magnitude);
-  return sign < 0 ? -result : result;
+    mpz_class mantissa;
+    if (drop > bits + 1) {
+        mantissa = 0;  // far below half the least subnormal
+    } else {
+        mpz_fdiv_q_2exp(mantissa.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
+        mpz_class rest;
+        mpz_fdiv_r_2exp(rest.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
+        mpz_class half;
+        mpz_setbit(half.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
+        int c = cmp(rest, half);
+        if (c > 0 || (c == 0 && (sticky || mpz_odd_p(mantissa.get_mpz_t())))) ++mantissa;
+    }
+    // mantissa has at most precision + 1 bits, so it and the scaled result are
+    // exact in a double.
+    double magnitude = std::ldexp(mantissa.get_d(), static_cast<int>(drop - shift));
+    if (magnitude > static_cast<double>(std::numeric_limits<F>::max())) float_overflow();
+    F result = static_cast<F>(magnitude);
+    return sign < 0 ? -result : result;
 }
 
 template <class F>
 F integer_to_float(std::int64_t v) {
-  return static_cast<F>(v);  // the conversion instruction rounds to nearest, ties to even
+    return static_cast<F>(v);  // the conversion instruction rounds to nearest, ties to even
 }
 
 float check_single(float f) {
-  if (!std::isfinite(f)) float_overflow();
-  return f;
+    if (!std::isfinite(f)) float_overflow();
+    return f;
 }
 
 double check_double(double d) {
-  if (!std::isfinite(d)) float_overflow();
-  return d;
+    if (!std::isfinite(d)) float_overflow();
+    return d;
 }
 
 }  // namespace
 
 // The dispatch over kinds lives here, with access to the representation.
 struct number_ops {
-  using rep = Number::rep;
+    using rep = Number::rep;
 
-  static const rep& of(const Number& n) { return n.rep_; }
+    static const rep& of(const Number& n) { return n.rep_; }
 
-  static mpz_class as_mpz(const Number& n) {
-    if (n.rep_.index() == small_integer) return mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_)));
-    return std::get<mpz_class>(n.rep_);
-  }
-
-  static mpq_class as_mpq(const Number& n) {
-    switch (n.rep_.index()) {
-      case small_integer:
-        return mpq_class(mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_))));
-      case big_integer:
-        return mpq_class(std::get<mpz_class>(n.rep_));
-      case exact_ratio:
-        return std::get<mpq_class>(n.rep_);
-      default:
-        raise<type_error>("not an exact number");
+    static mpz_class as_mpz(const Number& n) {
+        if (n.rep_.index() == small_integer)
+            return mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_)));
+        return std::get<mpz_class>(n.rep_);
     }
-  }
 
-  template <class F>
-  static F to_float(const Number& n) {
-    switch (n.rep_.index()) {
-      case small_integer:
-        return integer_to_float<F>(std::get<std::int64_t>(n.rep_));
-      case big_integer:
-        return round_rational<F>(std::get<mpz_class>(n.rep_), mpz_class(1));
-      case exact_ratio: {
-        const mpq_class& q = std::get<mpq_class>(n.rep_);
-        return round_rational<F>(q.get_num(), q.get_den());
-      }
-      case single_index:
-        return static_cast<F>(std::get<float>(n.rep_));
-      default: {
-        double d = std::get<double>(n.rep_);
-        if constexpr (std::is_same_v<F, float>) {
-          // Narrowing a double rounds to nearest; it may overflow.
-          return check_single(static_cast<float>(d));
-        } else {
-          return d;
+    static mpq_class as_mpq(const Number& n) {
+        switch (n.rep_.index()) {
+            case small_integer:
+                return mpq_class(mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_))));
+            case big_integer:
+                return mpq_class(std::get<mpz_class>(n.rep_));
+            case exact_ratio:
+                return std::get<mpq_class>(n.rep_);
+            default:
+                raise<type_error>("not an exact number");
         }
-      }
     }
-  }
 
-  enum class op { add, sub, mul, div };
+    template <class F>
+    static F to_float(const Number& n) {
+        switch (n.rep_.index()) {
+            case small_integer:
+                return integer_to_float<F>(std::get<std::int64_t>(n.rep_));
+            case big_integer:
+                return round_rational<F>(std::get<mpz_class>(n.rep_), mpz_class(1));
+            case exact_ratio: {
+                const mpq_class& q = std::get<mpq_class>(n.rep_);
+                return round_rational<F>(q.get_num(), q.get_den());
+            }
+            case single_index:
+                return static_cast<F>(std::get<float>(n.rep_));
+            default: {
+                double d = std::get<double>(n.rep_);
+                if constexpr (std::is_same_v<F, float>) {
+                    // Narrowing a double rounds to nearest; it may overflow.
+                    return check_single(static_cast<float>(d));
+                } else {
+                    return d;
+                }
+            }
+        }
+    }
 
-  template <class F>
-  static F apply(op o, F a, F b) {
-    switch (o) {
-      case op::add:
-        return a + b;
-      case op::sub:
-        return a - b;
-      case op::mul:
-        return a * b;
-      case op::div:
-        if (b == F(0)) raise<arithmetic_error>("division by zero");
-        return a / b;
-    }
-    return F(0);
-  }
+    enum class op { add, sub, mul, div };
 
-  static Number arithmetic(op o, const Number& a, const Number& b) {
-    std::size_t ka = a.rep_.index(), kb = b.rep_.index();
-    if (ka == double_index || kb == double_index) {
-      return Number(rep(check_double(apply<double>(o, to_float<double>(a), to_float<double>(b)))));
+    template <class F>
+    static F apply(op o, F a, F b) {
+        switch (o) {
+            case op::add:
+                return a + b;
+            case op::sub:
+                return a - b;
+            case op::mul:
+                return a * b;
+            case op::div:
+                if (b == F(0)) raise<arithmetic_error>("division by zero");
+                return a / b;
+        }
+        return F(0);
     }
-    if (ka == single_index || kb == single_index) {
-      return Number(rep(check_single(apply<float>(o, to_float<float>(a), to_float<float>(b)))));
-    }
-    if (ka == small_integer && kb == small_integer) {
-      std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_), z;
-      switch (o) {
-        case op::add:
-          if (!__builtin_add_overflow(x, y, &z)) return Number(z);
-          break;
-        case op::sub:
-          if (!__builtin_sub_overflow(x, y, &z)) return Number(z);
-          break;
-        case op::mul:
-          if (!__builtin_mul_overflow(x, y, &z)) return Number(z);
-          break;
-        case op::div:
-          if (y == 0) raise<arithmetic_error>("division by zero");
-          if (y != -1 && x % y == 0) return Number(x / y);
-          break;
-      }
-    }
-    if (ka != exact_ratio && kb != exact_ratio && o != op::div) {
-      mpz_class x = as_mpz(a), y = as_mpz(b);
-      switch (o) {
-        case op::add:
-          return Number::from_mpz(x + y);
-        case op::sub:
-          return Number::from_mpz(x - y);
-        default:
-          return Number::from_mpz(x * y);
-      }
-    }
-    mpq_class x = as_mpq(a), y = as_mpq(b);
-    switch (o) {
-      case op::add:
-        return Number::from_mpq(x + y);
-      case op::sub:
-        return Number::from_mpq(x - y);
-      case op::mul:
-        return Number::from_mpq(x * y);
-      case op::div:
-        if (sgn(y) == 0) raise<arithmetic_error>("division by zero");
-        return Number::from_mpq(x / y);
-    }
-    return Number();
-  }
 
-  // Exact comparison of any two numbers: -1, 0 or 1.
-  static int compare(const Number& a, const Number& b) {
-    std::size_t ka = a.rep_.index(), kb = b.rep_.index();
-    if (ka == small_integer && kb == small_integer) {
-      std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_);
-      return (x > y) - (x < y);
+    static Number arithmetic(op o, const Number& a, const Number& b) {
+        std::size_t ka = a.rep_.index(), kb = b.rep_.index();
+        if (ka == double_index || kb == double_index) {
+            return Number(
+                rep(check_double(apply<double>(o, to_float<double>(a), to_float<double>(b)))));
+        }
+        if (ka == single_index || kb == single_index) {
+            return Number(
+                rep(check_single(apply<float>(o, to_float<float>(a), to_float<float>(b)))));
+        }
+        if (ka == small_integer && kb == small_integer) {
+            std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_), z;
+            switch (o) {
+                case op::add:
+                    if (!__builtin_add_overflow(x, y, &z)) return Number(z);
+                    break;
+                case op::sub:
+                    if (!__builtin_sub_overflow(x, y, &z)) return Number(z);
+                    break;
+                case op::mul:
+                    if (!__builtin_mul_overflow(x, y, &z)) return Number(z);
+                    break;
+                case op::div:
+                    if (y == 0) raise<arithmetic_error>("division by zero");
+                    if (y != -1 && x % y == 0) return Number(x / y);
+                    break;
+            }
+        }
+        if (ka != exact_ratio && kb != exact_ratio && o != op::div) {
+            mpz_class x = as_mpz(a), y = as_mpz(b);
+            switch (o) {
+                case op::add:
+                    return Number::from_mpz(x + y);
+                case op::sub:
+                    return Number::from_mpz(x - y);
+                default:
+                    return Number::from_mpz(x * y);
+            }
+        }
+        mpq_class x = as_mpq(a), y = as_mpq(b);
+        switch (o) {
+            case op::add:
+                return Number::from_mpq(x + y);
+            case op::sub:
+                return Number::from_mpq(x - y);
+            case op::mul:
+                return Number::from_mpq(x * y);
+            case op::div:
+                if (sgn(y) == 0) raise<arithmetic_error>("division by zero");
+                return Number::from_mpq(x / y);
+        }
+        return Number();
     }
-    bool fa = ka >= single_index, fb = kb >= single_index;
-    if (fa && fb) {
-      double x = to_float<double>(a), y = to_float<double>(b);  // a single widens exactly
-      return (x > y) - (x < y);
+
+    // Exact comparison of any two numbers: -1, 0 or 1.
+    static int compare(const Number& a, const Number& b) {
+        std::size_t ka = a.rep_.index(), kb = b.rep_.index();
+        if (ka == small_integer && kb == small_integer) {
+            std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_);
+            return (x > y) - (x < y);
+        }
+        bool fa = ka >= single_index, fb = kb >= single_index;
+        if (fa && fb) {
+            double x = to_float<double>(a), y = to_float<double>(b);  // a single widens exactly
+            return (x > y) - (x < y);
+        }
+        mpq_class x = fa ? mpq_class(to_float<double>(a)) : as_mpq(a);
+        mpq_class y = fb ? mpq_class(to_float<double>(b)) : as_mpq(b);
+        int c = cmp(x, y);
+        return (c > 0) - (c < 0);
     }
-    mpq_class x = fa ? mpq_class(to_float<double>(a)) : as_mpq(a);
-    mpq_class y = fb ? mpq_class(to_float<double>(b)) : as_mpq(b);
-    int c = cmp(x, y);
-    return (c > 0) - (c < 0);
-  }
 };
 
 Number::Number(const mpz_class& value) : Number(from_mpz(value)) {}
 
 Number Number::from_mpz(mpz_class value) {
-  if (mpz_fits_slong_p(value.get_mpz_t())) return Number(static_cast<std::int64_t>(value.get_si()));
-  return Number(rep(std::move(value)));
+    if (mpz_fits_slong_p(value.get_mpz_t()))
+        return Number(static_cast<std::int64_t>(value.get_si()));
+    return Number(rep(std::move(value)));
 }
 
 Number Number::from_mpq(mpq_class value) {
-  if (value.get_den() == 1) return from_mpz(value.get_num());
-  return Number(rep(std::move(value)));
+    if (value.get_den() == 1) return from_mpz(value.get_num());
+    return Number(rep(std::move(value)));
 }
 
 Number Number::ratio(const mpz_class& num, const mpz_class& den) {
-  if (sgn(den) == 0) raise<arithmetic_error>("division by zero");
-  mpq_class q(num, den);
-  q.canonicalize();
-  return from_mpq(std::move(q));
+    if (sgn(den) == 0) raise<arithmetic_error>("division by zero");
+    mpq_class q(num, den);
+    q.canonicalize();
+    return from_mpq(std::move(q));
 }
 
 Number Number::ratio(const mpq_class& value) {
-  mpq_class q(value);
-  q.canonicalize();
-  return from_mpq(std::move(q));
+    mpq_class q(value);
+    q.canonicalize();
+    return from_mpq(std::move(q));
 }
 
 Number Number::single_float(float value) { return Number(rep(check_single(value))); }
 Number Number::double_float(double value) { return Number(rep(check_double(value))); }
 
 kind Number::kind() const {
-  switch (rep_.index()) {
-    case small_integer:
-    case big_integer:
-      return kind::integer;
-    case exact_ratio:
-      return kind::ratio;
-    case single_index:
-      return kind::single_float;
-    default:
-      return kind::double_float;
-  }
+    switch (rep_.index()) {
+        case small_integer:
+        case big_integer:
+            return kind::integer;
+        case exact_ratio:
+            return kind::ratio;
+        case single_index:
+            return kind::single_float;
+        default:
+            return kind::double_float;
+    }
 }
 
 std::optional<std::int64_t> Number::to_int64() const {
-  if (rep_.index() == small_integer) return std::get<std::int64_t>(rep_);
-  return std::nullopt;
+    if (rep_.index() == small_integer) return std::get<std::int64_t>(rep_);
+    return std::nullopt;
 }
 
 mpq_class Number::exact_value() const { return number_ops::as_mpq(*this); }
 
 mpz_class Number::integer_value() const {
-  if (!is_integer()) raise<type_error>("not an integer");
-  return number_ops::as_mpz(*this);
+    if (!is_integer()) raise<type_error>("not an integer");
+    return number_ops::as_mpz(*this);
 }
 
 bool Number::is_zero() const {
-  switch (rep_.index()) {
-    case small_integer:
-      return std::get<std::int64_t>(rep_) == 0;
-    case single_index:
-      return std::get<float>(rep_) == 0.0f;
-    case double_index:
-      return std::get<double>(rep_) == 0.0;
-    default:
-      return false;  // big integers and ratios are never zero
-  }
+    switch (rep_.index()) {
+        case small_integer:
+            return std::get<std::int64_t>(rep_) == 0;
+        case single_index:
+            return std::get<float>(rep_) == 0.0f;
+        case double_index:
+            return std::get<double>(rep_) == 0.0;
+        default:
+            return false;  // big integers and ratios are never zero
+    }
 }
 
 bool Number::is_negative() const { return number_ops::compare(*this, Number()) < 0; }
 
 Number operator+(const Number& a, const Number& b) {
-  return number_ops::arithmetic(number_ops::op::add, a, b);
+    return number_ops::arithmetic(number_ops::op::add, a, b);
 }
 Number operator-(const Number& a, const Number& b) {
-  return number_ops::arithmetic(number_ops::op::sub, a, b);
+    return number_ops::arithmetic(number_ops::op::sub, a, b);
 }
 Number operator*(const Number& a, const Number& b) {
-  return number_ops::arithmetic(number_ops::op::mul, a, b);
+    return number_ops::arithmetic(number_ops::op::mul, a, b);
 }
 Number operator/(const Number& a, const Number& b) {
-  return number_ops::arithmetic(number_ops::op::div, a, b);
+    return number_ops::arithmetic(number_ops::op::div, a, b);
 }
 
 Number Number::operator-() const {
-  switch (rep_.index()) {
-    case single_index:
-      return Number(rep(-std::get<float>(rep_)));
-    case double_index:
-      return Number(rep(-std::get<double>(rep_)));
-    default:
-      return Number() - *this;
-  }
+    switch (rep_.index()) {
+        case single_index:
+            return Number(rep(-std::get<float>(rep_)));
+        case double_index:
+            return Number(rep(-std::get<double>(rep_)));
+        default:
+            return Number() - *this;
+    }
 }
 
 bool operator==(const Number& a, const Number& b) { return number_ops::compare(a, b) == 0; }
 
 std::strong_ordering operator<=>(const Number& a, const Number& b) {
-  return number_ops::compare(a, b) <=> 0;
+    return number_ops::compare(a, b) <=> 0;
 }
 
 bool identical(const Number& a, const Number& b) {
-  if (a.kind() != b.kind()) return false;
-  switch (a.rep_.index()) {
-    case single_index: {
-      float x = std::get<float>(a.rep_), y = std::get<float>(b.rep_);
-      return std::memcmp(&x, &y, sizeof x) == 0;
+    if (a.kind() != b.kind()) return false;
+    switch (a.rep_.index()) {
+        case single_index: {
+            float x = std::get<float>(a.rep_), y = std::get<float>(b.rep_);
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case double_index: {
+            double x = std::get<double>(a.rep_), y = std::get<double>(b.rep_);
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default:
+            return a == b;
     }
-    case double_index: {
-      double x = std::get<double>(a.rep_), y = std::get<double>(b.rep_);
-      return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    default:
-      return a == b;
-  }
 }
 
 std::size_t identity_hash(const Number& n) {
-  switch (n.rep_.index()) {
-    case small_integer:
-      return std::hash<std::int64_t>{}(std::get<std::int64_t>(n.rep_));
-    case single_index: {
-      std::uint32_t bits;
-      float f = std::get<float>(n.rep_);
-      std::memcpy(&bits, &f, sizeof bits);
-      return std::hash<std::uint32_t>{}(bits) ^ 0x5151;
+    switch (n.rep_.index()) {
+        case small_integer:
+            return std::hash<std::int64_t>{}(std::get<std::int64_t>(n.rep_));
+        case single_index: {
+            std::uint32_t bits;
+            float f = std::get<float>(n.rep_);
+            std::memcpy(&bits, &f, sizeof bits);
+            return std::hash<std::uint32_t>{}(bits) ^ 0x5151;
+        }
+        case double_index: {
+            std::uint64_t bits;
+            double d = std::get<double>(n.rep_);
+            std::memcpy(&bits, &d, sizeof bits);
+            return std::hash<std::uint64_t>{}(bits) ^ 0xdada;
+        }
+        default:
+            return std::hash<std::string>{}(print_number(n));
     }
-    case double_index: {
-      std::uint64_t bits;
-      double d = std::get<double>(n.rep_);
-      std::memcpy(&bits, &d, sizeof bits);
-      return std::hash<std::uint64_t>{}(bits) ^ 0xdada;
-    }
-    default:
-      return std::hash<std::string>{}(print_number(n));
-  }
 }
 
 Number abs(const Number& n) { return n.is_negative() ? -n : n; }
@@ -383,64 +388,67 @@ double to_float64(const Number& n) { return number_ops::to_float<double>(n); }
 namespace {
 
 bool is_whitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 bool ends_token(char c) {
-  return is_whitespace(c) || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';' ||
-         c == '`' || c == ',';
+    return is_whitespace(c) || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';' ||
+           c == '`' || c == ',';
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t count_digits(std::string_view s, std::size_t i) {
-  std::size_t start = i;
-  while (i < s.size() && is_digit(s[i])) ++i;
-  return i - start;
+    std::size_t start = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    return i - start;
 }
 
 Number read_integer(std::string_view digits, bool negative) {
-  if (digits.size() <= 18) {
-    std::int64_t v = 0;
-    for (char c : digits) v = v * 10 + (c - '0');
-    return Number(negative ? -v : v);
-  }
-  mpz_class z;
-  z.set_str(std::string(digits), 10);
-  if (negative) z = -z;
-  return Number(z);
+    if (digits.size() <= 18) {
+        std::int64_t v = 0;
+        for (char c : digits) v = v * 10 + (c - '0');
+        return Number(negative ? -v : v);
+    }
+    mpz_class z;
+    z.set_str(std::string(digits), 10);
+    if (negative) z = -z;
+    return Number(z);
 }
 
 enum class float_marker { none, single, double_ };
 
 float_marker marker_of(char c) {
-  switch (c) {
-    case 'e':
-    case 'E':
-    case 'f':
-    case 'F':
-    case 's':
-    case 'S':
-      return float_marker::single;
-    case 'd':
-    case 'D':
-    case 'l':
-    case 'L':
-      return float_marker::double_;
-    default:
-      return float_marker::none;
-  }
+    switch (c) {
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 's':
+        case 'S':
+            return float_marker::single;
+        case 'd':
+        case 'D':
+        case 'l':
+        case 'L':
+            return float_marker::double_;
+        default:
+            return float_marker::none;
+    }
 }
 
 template <class F>
 std::optional<F> read_float(const std::string& text) {
-  F value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;  // out of range for its kind: not a number
-  }
-  return value;
+    F value{};
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;  // out of range for its kind: not a number
+    }
+    // "-0.0" denotes zero, whose printed form has no sign: reading it as the
+    // negative zero would give a value that no printed form reads back as.
+    if (value == F(0)) value = F(0);
+    return value;
 }
 
 // Number token forms, each with an optional sign:
@@ -449,81 +457,82 @@ std::optional<F> read_float(const std::string& text) {
 //   digits ["." [digits]] exponent, or [digits] "." digits exponent: a float
 //   whose kind the exponent marker decides (e f s: single, d l: double).
 std::optional<Number> read_token(std::string_view t) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  std::size_t int_start = i;
-  std::size_t int_digits = count_digits(t, i);
-  i += int_digits;
-  if (i == t.size()) {
-    if (int_digits == 0) return std::nullopt;
-    return read_integer(t.substr(int_start, int_digits), negative);
-  }
-  if (t[i] == '/') {
-    std::size_t den_digits = count_digits(t, i + 1);
-    if (int_digits == 0 || den_digits == 0 || i + 1 + den_digits != t.size()) return std::nullopt;
-    mpz_class num(std::string(t.substr(int_start, int_digits)), 10);
-    mpz_class den(std::string(t.substr(i + 1)), 10);
-    if (sgn(den) == 0) return std::nullopt;
-    if (negative) num = -num;
-    return Number::ratio(num, den);
-  }
-  std::size_t frac_digits = 0;
-  bool point = false;
-  if (t[i] == '.') {
-    point = true;
-    frac_digits = count_digits(t, i + 1);
-    i += 1 + frac_digits;
-  }
-  if (int_digits + frac_digits == 0) return std::nullopt;
-  float_marker marker = float_marker::none;
-  std::string exponent;
-  if (i < t.size()) {
-    marker = marker_of(t[i]);
-    if (marker == float_marker::none) return std::nullopt;
-    std::size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) exponent += t[j++];
-    std::size_t exp_digits = count_digits(t, j);
-    if (exp_digits == 0 || j + exp_digits != t.size()) return std::nullopt;
-    exponent.append(t.substr(j));
-  }
-  if (marker == float_marker::none) {
-    if (frac_digits == 0) return read_integer(t.substr(int_start, int_digits), negative);
-    marker = float_marker::single;
-  }
-  (void)point;
-  std::string text;
-  text.reserve(t.size() + 4);
-  if (negative) text += '-';
-  text.append(t.substr(int_start, int_digits));
-  if (int_digits == 0) text += '0';
-  if (frac_digits > 0) {
-    text += '.';
-    text.append(t.substr(int_start + int_digits + 1, frac_digits));
-  }
-  if (!exponent.empty()) {
-    text += 'e';
-    text += exponent;
-  }
-  if (marker == float_marker::single) {
-    auto f = read_float<float>(text);
-    if (!f) return std::nullopt;
-    return Number::single_float(*f);
-  }
-  auto d = read_float<double>(text);
-  if (!d) return std::nullopt;
-  return Number::double_float(*d);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    std::size_t int_start = i;
+    std::size_t int_digits = count_digits(t, i);
+    i += int_digits;
+    if (i == t.size()) {
+        if (int_digits == 0) return std::nullopt;
+        return read_integer(t.substr(int_start, int_digits), negative);
+    }
+    if (t[i] == '/') {
+        std::size_t den_digits = count_digits(t, i + 1);
+        if (int_digits == 0 || den_digits == 0 || i + 1 + den_digits != t.size())
+            return std::nullopt;
+        mpz_class num(std::string(t.substr(int_start, int_digits)), 10);
+        mpz_class den(std::string(t.substr(i + 1)), 10);
+        if (sgn(den) == 0) return std::nullopt;
+        if (negative) num = -num;
+        return Number::ratio(num, den);
+    }
+    std::size_t frac_digits = 0;
+    bool point = false;
+    if (t[i] == '.') {
+        point = true;
+        frac_digits = count_digits(t, i + 1);
+        i += 1 + frac_digits;
+    }
+    if (int_digits + frac_digits == 0) return std::nullopt;
+    float_marker marker = float_marker::none;
+    std::string exponent;
+    if (i < t.size()) {
+        marker = marker_of(t[i]);
+        if (marker == float_marker::none) return std::nullopt;
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) exponent += t[j++];
+        std::size_t exp_digits = count_digits(t, j);
+        if (exp_digits == 0 || j + exp_digits != t.size()) return std::nullopt;
+        exponent.append(t.substr(j));
+    }
+    if (marker == float_marker::none) {
+        if (frac_digits == 0) return read_integer(t.substr(int_start, int_digits), negative);
+        marker = float_marker::single;
+    }
+    (void)point;
+    std::string text;
+    text.reserve(t.size() + 4);
+    if (negative) text += '-';
+    text.append(t.substr(int_start, int_digits));
+    if (int_digits == 0) text += '0';
+    if (frac_digits > 0) {
+        text += '.';
+        text.append(t.substr(int_start + int_digits + 1, frac_digits));
+    }
+    if (!exponent.empty()) {
+        text += 'e';
+        text += exponent;
+    }
+    if (marker == float_marker::single) {
+        auto f = read_float<float>(text);
+        if (!f) return std::nullopt;
+        return Number::single_float(*f);
+    }
+    auto d = read_float<double>(text);
+    if (!d) return std::nullopt;
+    return Number::double_float(*d);
 }
 
 }  // namespace
 
 std::optional<Number> read_number(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && is_whitespace(text[i])) ++i;
-  std::size_t start = i;
-  while (i < text.size() && !ends_token(text[i])) ++i;
-  if (i == start) return std::nullopt;
-  return read_token(text.substr(start, i - start));
+    std::size_t i = 0;
+    while (i < text.size() && is_whitespace(text[i])) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !ends_token(text[i])) ++i;
+    if (i == start) return std::nullopt;
+    return read_token(text.substr(start, i - start));
 }
 
 // ---------------------------------------------------------------------------
@@ -536,57 +545,57 @@ namespace {
 // a point, the rest and the exponent after the marker.
 void write_float_digits(std::string& out, bool negative, std::string_view digits, int exponent,
                         bool positional, char marker) {
-  if (negative) out += '-';
-  if (positional) {
-    if (exponent >= 0) {
-      std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() >= int_len) {
-        out.append(digits.substr(0, int_len));
-        out += '.';
-        if (digits.size() > int_len) {
-          out.append(digits.substr(int_len));
+    if (negative) out += '-';
+    if (positional) {
+        if (exponent >= 0) {
+            std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() >= int_len) {
+                out.append(digits.substr(0, int_len));
+                out += '.';
+                if (digits.size() > int_len) {
+                    out.append(digits.substr(int_len));
+                } else {
+                    out += '0';
+                }
+            } else {
+                out.append(digits);
+                out.append(int_len - digits.size(), '0');
+                out += ".0";
+            }
         } else {
-          out += '0';
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out.append(digits);
         }
-      } else {
-        out.append(digits);
-        out.append(int_len - digits.size(), '0');
-        out += ".0";
-      }
-    } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits);
+        if (marker == 'd') out += "d0";
+        return;
     }
-    if (marker == 'd') out += "d0";
-    return;
-  }
-  out += digits[0];
-  out += '.';
-  if (digits.size() > 1) {
-    out.append(digits.substr(1));
-  } else {
-    out += '0';
-  }
-  out += marker;
-  char buf[16];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, exponent);
-  out.append(buf, end);
+    out += digits[0];
+    out += '.';
+    if (digits.size() > 1) {
+        out.append(digits.substr(1));
+    } else {
+        out += '0';
+    }
+    out += marker;
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, exponent);
+    out.append(buf, end);
 }
 
 // Splits to_chars' scientific output ("-3.9948002e+01") into its significant
 // digits without trailing zeros and its exponent.
 void split_scientific(const char* begin, const char* end, std::string& digits, int& exponent) {
-  const char* p = begin;
-  if (*p == '-') ++p;
-  digits.clear();
-  while (p < end && *p != 'e') {
-    if (*p != '.') digits += *p;
-    ++p;
-  }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  ++p;  // 'e'
-  std::from_chars(*p == '+' ? p + 1 : p, end, exponent);
+    const char* p = begin;
+    if (*p == '-') ++p;
+    digits.clear();
+    while (p < end && *p != 'e') {
+        if (*p != '.') digits += *p;
+        ++p;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    ++p;  // 'e'
+    std::from_chars(*p == '+' ? p + 1 : p, end, exponent);
 }
 
 bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magnitude <= 1e7; }
@@ -594,60 +603,62 @@ bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magni
 }  // namespace
 
 void print_number(std::string& out, const Number& n) {
-  const auto& r = number_ops::of(n);
-  char buf[64];
-  switch (r.index()) {
-    case small_integer: {
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(r));
-      out.append(buf, end);
-      return;
+    const auto& r = number_ops::of(n);
+    char buf[64];
+    switch (r.index()) {
+        case small_integer: {
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(r));
+            out.append(buf, end);
+            return;
+        }
+        case big_integer:
+            out += std::get<mpz_class>(r).get_str(10);
+            return;
+        case exact_ratio: {
+            const mpq_class& q = std::get<mpq_class>(r);
+            out += q.get_num().get_str(10);
+            out += '/';
+            out += q.get_den().get_str(10);
+            return;
+        }
+        case single_index: {
+            float f = std::get<float>(r);
+            if (f == 0.0f) {
+                out += "0.0";
+                return;
+            }
+            // Eight significant digits of the exact binary value.
+            auto [end, ec] =
+                std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
+            std::string digits;
+            int exponent = 0;
+            split_scientific(buf, end, digits, exponent);
+            write_float_digits(out, f < 0, digits, exponent,
+                               positional_magnitude(std::fabs(static_cast<double>(f))), 'e');
+            return;
+        }
+        default: {
+            double d = std::get<double>(r);
+            if (d == 0.0) {
+                out += "0.0d0";
+                return;
+            }
+            // The shortest digits that read back as the same double.
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+            std::string digits;
+            int exponent = 0;
+            split_scientific(buf, end, digits, exponent);
+            write_float_digits(out, d < 0, digits, exponent, positional_magnitude(std::fabs(d)),
+                               'd');
+            return;
+        }
     }
-    case big_integer:
-      out += std::get<mpz_class>(r).get_str(10);
-      return;
-    case exact_ratio: {
-      const mpq_class& q = std::get<mpq_class>(r);
-      out += q.get_num().get_str(10);
-      out += '/';
-      out += q.get_den().get_str(10);
-      return;
-    }
-    case single_index: {
-      float f = std::get<float>(r);
-      if (f == 0.0f) {
-        out += "0.0";
-        return;
-      }
-      // Eight significant digits of the exact binary value.
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
-      std::string digits;
-      int exponent = 0;
-      split_scientific(buf, end, digits, exponent);
-      write_float_digits(out, f < 0, digits, exponent,
-                         positional_magnitude(std::fabs(static_cast<double>(f))), 'e');
-      return;
-    }
-    default: {
-      double d = std::get<double>(r);
-      if (d == 0.0) {
-        out += "0.0d0";
-        return;
-      }
-      // The shortest digits that read back as the same double.
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-      std::string digits;
-      int exponent = 0;
-      split_scientific(buf, end, digits, exponent);
-      write_float_digits(out, d < 0, digits, exponent, positional_magnitude(std::fabs(d)), 'd');
-      return;
-    }
-  }
 }
 
 std::string print_number(const Number& n) {
-  std::string out;
-  print_number(out, n);
-  return out;
+    std::string out;
+    print_number(out, n);
+    return out;
 }
 
 }  // namespace values

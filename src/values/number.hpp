@@ -20,76 +20,76 @@ namespace values {
 enum class kind { integer, ratio, single_float, double_float };
 
 class Number {
- public:
-  // The integer 0.
-  Number() : rep_(std::int64_t{0}) {}
+   public:
+    // The integer 0.
+    Number() : rep_(std::int64_t{0}) {}
 
-  template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  Number(I value) : rep_(static_cast<std::int64_t>(value)) {
-    if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
-      if (value > static_cast<I>(INT64_MAX)) rep_ = mpz_class(static_cast<unsigned long>(value));
+    template <std::integral I>
+    requires(!std::same_as<I, bool>) Number(I value) : rep_(static_cast<std::int64_t>(value)) {
+        if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
+            if (value > static_cast<I>(INT64_MAX))
+                rep_ = mpz_class(static_cast<unsigned long>(value));
+        }
     }
-  }
-  explicit Number(const mpz_class& value);
+    explicit Number(const mpz_class& value);
 
-  // The exact value num/den in lowest terms: an integer when den divides num.
-  // Throws arithmetic_error when den is zero.
-  static Number ratio(const mpz_class& num, const mpz_class& den);
-  static Number ratio(const mpq_class& value);
-  // Throws arithmetic_error when the value is infinite or not a number.
-  static Number single_float(float value);
-  static Number double_float(double value);
+    // The exact value num/den in lowest terms: an integer when den divides num.
+    // Throws arithmetic_error when den is zero.
+    static Number ratio(const mpz_class& num, const mpz_class& den);
+    static Number ratio(const mpq_class& value);
+    // Throws arithmetic_error when the value is infinite or not a number.
+    static Number single_float(float value);
+    static Number double_float(double value);
 
-  values::kind kind() const;
-  bool is_exact() const { return kind() == kind::integer || kind() == kind::ratio; }
-  bool is_integer() const { return kind() == kind::integer; }
-  bool is_float() const { return !is_exact(); }
+    values::kind kind() const;
+    bool is_exact() const { return kind() == kind::integer || kind() == kind::ratio; }
+    bool is_integer() const { return kind() == kind::integer; }
+    bool is_float() const { return !is_exact(); }
 
-  // The integer's value when it fits 64 bits; nothing otherwise (also for
-  // every other kind).
-  std::optional<std::int64_t> to_int64() const;
-  // The value of an exact number. Throws type_error for a float.
-  mpq_class exact_value() const;
-  // The value of an integer. Throws type_error for any other kind.
-  mpz_class integer_value() const;
-  // The value held by a single float / double float. Precondition: that kind.
-  float single_value() const { return std::get<float>(rep_); }
-  double double_value() const { return std::get<double>(rep_); }
+    // The integer's value when it fits 64 bits; nothing otherwise (also for
+    // every other kind).
+    std::optional<std::int64_t> to_int64() const;
+    // The value of an exact number. Throws type_error for a float.
+    mpq_class exact_value() const;
+    // The value of an integer. Throws type_error for any other kind.
+    mpz_class integer_value() const;
+    // The value held by a single float / double float. Precondition: that kind.
+    float single_value() const { return std::get<float>(rep_); }
+    double double_value() const { return std::get<double>(rep_); }
 
-  bool is_zero() const;
-  bool is_negative() const;
+    bool is_zero() const;
+    bool is_negative() const;
 
-  // Arithmetic by the contagion rules: exact with exact stays exact, an exact
-  // operand meets a float by first becoming that float kind, single with
-  // double gives double. Throws arithmetic_error on division by zero and on a
-  // float result that overflows or is not a number.
-  friend Number operator+(const Number& a, const Number& b);
-  friend Number operator-(const Number& a, const Number& b);
-  friend Number operator*(const Number& a, const Number& b);
-  friend Number operator/(const Number& a, const Number& b);
-  Number operator-() const;
+    // Arithmetic by the contagion rules: exact with exact stays exact, an exact
+    // operand meets a float by first becoming that float kind, single with
+    // double gives double. Throws arithmetic_error on division by zero and on a
+    // float result that overflows or is not a number.
+    friend Number operator+(const Number& a, const Number& b);
+    friend Number operator-(const Number& a, const Number& b);
+    friend Number operator*(const Number& a, const Number& b);
+    friend Number operator/(const Number& a, const Number& b);
+    Number operator-() const;
 
-  // Numeric equality and order: values of any kinds compare by their exact
-  // mathematical value, so 0, 0.0 and 0.0d0 are equal.
-  friend bool operator==(const Number& a, const Number& b);
-  friend std::strong_ordering operator<=>(const Number& a, const Number& b);
+    // Numeric equality and order: values of any kinds compare by their exact
+    // mathematical value, so 0, 0.0 and 0.0d0 are equal.
+    friend bool operator==(const Number& a, const Number& b);
+    friend std::strong_ordering operator<=>(const Number& a, const Number& b);
 
-  // Identity of kind and value: a single float never equals an integer or a
-  // double float of the same value.
-  friend bool identical(const Number& a, const Number& b);
-  friend std::size_t identity_hash(const Number& n);
+    // Identity of kind and value: a single float never equals an integer or a
+    // double float of the same value.
+    friend bool identical(const Number& a, const Number& b);
+    friend std::size_t identity_hash(const Number& n);
 
- private:
-  // Invariants: an integer that fits 64 bits is always held as int64_t; a
-  // ratio has a denominator greater than 1; floats are finite.
-  using rep = std::variant<std::int64_t, mpz_class, mpq_class, float, double>;
-  explicit Number(rep r) : rep_(std::move(r)) {}
-  static Number from_mpz(mpz_class value);
-  static Number from_mpq(mpq_class value);
-  friend struct number_ops;
+   private:
+    // Invariants: an integer that fits 64 bits is always held as int64_t; a
+    // ratio has a denominator greater than 1; floats are finite.
+    using rep = std::variant<std::int64_t, mpz_class, mpq_class, float, double>;
+    explicit Number(rep r) : rep_(std::move(r)) {}
+    static Number from_mpz(mpz_class value);
+    static Number from_mpq(mpq_class value);
+    friend struct number_ops;
 
-  rep rep_;
+    rep rep_;
 };
 
 bool identical(const Number& a, const Number& b);
