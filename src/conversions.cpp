@@ -93,17 +93,21 @@ constexpr std::string_view element_report =
     "Oxidation states: ~A\n"
     "Boiling point: ~:[none~;~A K~]";
 
-constexpr std::string_view compound_answer =
-    "Compound: ~A~A\n"
-    "Formula weight: ~A";
+amount convert_amount(const Number& given, compounds::compound c, std::string_view units);
+
+// What an answer builder found: an answer (written), no answer, or an error
+// raised while the answer was built. The builders find the common errors
+// (an unknown element or prefix, an amount that is no number, an empty
+// compound) before they arise, as the failure they would cause, since raising
+// an error costs far more than answering; the guard still catches every error.
+enum class outcome { answered, nothing, failed };
 
 // The element report for a text of letters (a name word, looked up by symbol
 // and then by name) or of number characters (read as a number: an integer is
-// an atomic number, any other number a type error); nothing when no element is
-// found. Throws reader_error for the empty text, which holds no value, and
-// type_error for a number that is no integer.
-std::optional<std::string> parse_element_query(std::string_view text) {
-    if (text.empty()) values::raise<values::reader_error>("end of text");
+// an atomic number; any other number fails, as get_element raises for it).
+// The empty text, which holds no value, fails too.
+outcome parse_element_query(std::string_view text, values::stream& out) {
+    if (text.empty()) return outcome::failed;
     const elements::element* e = nullptr;
     if (query_parsing::nonspace_alphabetic_char(text.front())) {
         e = elements::text_element(text);  // what the name word's look-up does
@@ -112,38 +116,74 @@ std::optional<std::string> parse_element_query(std::string_view text) {
         // only, a zero denominator) or reads as a name word that no element has;
         // both end in no answer, since the line is then no formula either.
         std::optional<Number> n = values::read_number(text);
-        if (!n) return std::nullopt;
+        if (!n) return outcome::nothing;
+        if (!n->is_integer()) return outcome::failed;
         e = elements::get_element(*n);
     }
-    if (!e) return std::nullopt;
-    return values::format(values::to_text, element_report, e->name(), e->symbol(),
-                          e->atomic_weight(), e->atomic_number(), e->electronegativity(),
-                          e->oxidation_states(), e->boiling_point(), e->boiling_point());
+    if (!e) return outcome::nothing;
+    values::format(out, element_report, e->name(), e->symbol(), e->atomic_weight(),
+                   e->atomic_number(), e->electronegativity(), e->oxidation_states(),
+                   e->boiling_point(), e->boiling_point());
+    return outcome::answered;
 }
 
-// The compound answer, or nothing when the text is no formula.
-std::optional<std::string> parse_compound_query(std::string_view text) {
+// The compound answer; nothing when the text is no formula. The printed
+// formula is written first, then the description and the weight are found,
+// as the answer reads.
+outcome parse_compound_query(std::string_view text, values::stream& out) {
     compounds::compound c = compounds::parse_compound(text);
-    if (c.empty()) return std::nullopt;
-    std::string printed = compounds::pprint_compound_to_text(c);
+    if (c.empty()) return outcome::nothing;
+    if (!compounds::printable(c)) return outcome::failed;  // an element not in the table
+    values::format(out, "Compound: ");
+    compounds::pprint_compound(c, {.stream = &out});
     std::string description = compound_names::get_compound_description_text(c);
     Number weight = compounds::formula_weight(c);
-    return values::format(values::to_text, compound_answer, printed, description, weight);
+    values::format(out, "~A~%Formula weight: ~A", description, weight);
+    return outcome::answered;
 }
 
-// Runs one answer builder; an error of any kind raised while it builds its
-// answer comes back as false, with nothing answered.
+bool is_prefix(std::string_view text) {
+    for (const prefix_row& row : t().prefix_table) {
+        if (row.prefix == text) return true;
+    }
+    return false;
+}
+
+// The amount answer, "~S mol of ~A, ~S g, ~S L at STP", with the compound
+// printed only after all three conversions succeeded.
+outcome write_query_list(const query_parsing::query_parse_result& query, values::stream& out) {
+    // What parse_amount and the printing would raise for: an amount that is no
+    // number, an unknown prefix, an empty compound (division by its weight 0,
+    // or printing it), an element not in the table.
+    std::optional<Number> n = values::read_number(query.amount);
+    if (!n) return outcome::failed;
+    compounds::compound c = compounds::parse_compound(query.compound);
+    if (!compounds::printable(c)) return outcome::failed;
+    if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {
+        return outcome::failed;
+    }
+    amount a = convert_amount(*n, std::move(c), query.units);
+    values::format(out, "~S mol of ", a.moles);
+    compounds::pprint_compound(a.compound, {.stream = &out});
+    values::format(out, ", ~S g, ~S L at STP", a.grams, a.liters);
+    return outcome::answered;
+}
+
+// Runs one answer builder over the buffer. An error of any kind raised while
+// it builds its answer is caught here as a failure; whatever it wrote is
+// taken back.
 template <class Builder>
-bool guarded(Builder&& build, std::optional<std::string>& answer) {
+outcome guarded(Builder&& build, values::stream& out) {
+    std::size_t mark = out.buffer().size();
+    outcome o = outcome::failed;
     try {
-        answer = build();
-        return true;
+        o = build();
     } catch (const values::error&) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    answer.reset();
-    return false;
+    if (o != outcome::answered) out.buffer().resize(mark);
+    return o;
 }
 
 }  // namespace
@@ -213,9 +253,15 @@ std::optional<Number> unit_to_liters(std::string_view base, const Number& amount
 amount parse_amount(const query_parsing::query_parse_result& query) {
     std::optional<Number> read = values::read_number(query.amount);
     if (!read) values::raise<values::reader_error>("the amount is not a number");
+    return convert_amount(*read, compounds::parse_compound(query.compound), query.units);
+}
+
+namespace {
+
+amount convert_amount(const Number& given, compounds::compound c, std::string_view units) {
     amount result;
-    result.compound = compounds::parse_compound(query.compound);
-    auto [base, in_base] = split_unit_and_return_base(query.units, *read);
+    result.compound = std::move(c);
+    auto [base, in_base] = split_unit_and_return_base(units, given);
     if (base == "mol" || base == "g" || base == "L") {
         // The weight is the same for all three conversions; weigh once.
         Number weight = compounds::formula_weight(result.compound);
@@ -226,27 +272,32 @@ amount parse_amount(const query_parsing::query_parse_result& query) {
     return result;
 }
 
+}  // namespace
+
 std::string parse_query_list(const query_parsing::query_parse_result& query) {
-    amount a = parse_amount(query);
-    std::string printed = compounds::pprint_compound_to_text(a.compound);
-    return values::format(values::to_text, "~S mol of ~A, ~S g, ~S L at STP", a.moles, printed,
-                          a.grams, a.liters);
+    values::stream out;
+    write_query_list(query, out);
+    return std::move(out.buffer());
+}
+
+bool answer_query(std::string_view line, values::stream& out) {
+    auto formula = [&] { return parse_compound_query(line, out); };
+    outcome o;
+    if (auto query = query_parsing::amount_query(line)) {
+        o = guarded([&] { return write_query_list(*query, out); }, out);
+    } else if (auto word = query_parsing::number_or_letters(line)) {
+        o = guarded([&] { return parse_element_query(*word, out); }, out);
+    } else {
+        o = outcome::failed;  // straight to the formula reading
+    }
+    if (o == outcome::failed) o = guarded(formula, out);
+    return o == outcome::answered;
 }
 
 std::optional<std::string> parse_query(std::string_view line) {
-    std::optional<std::string> answer;
-    auto compound_fallback = [&] { guarded([&] { return parse_compound_query(line); }, answer); };
-    if (auto query = query_parsing::amount_query(line)) {
-        if (!guarded([&] { return std::optional<std::string>(parse_query_list(*query)); },
-                     answer)) {
-            compound_fallback();
-        }
-    } else if (auto word = query_parsing::number_or_letters(line)) {
-        if (!guarded([&] { return parse_element_query(*word); }, answer)) compound_fallback();
-    } else {
-        compound_fallback();
-    }
-    return answer;
+    values::stream out;
+    if (!answer_query(line, out)) return std::nullopt;
+    return std::move(out.buffer());
 }
 
 bool test_temperature_conversions() {

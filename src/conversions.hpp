@@ -10,6 +10,7 @@
 
 #include "chemical_compounds/compounds.hpp"
 #include "query_parsing.hpp"
+#include "values/format.hpp"
 #include "values/number.hpp"
 
 namespace conversions {
@@ -74,6 +75,11 @@ amount parse_amount(const query_parsing::query_parse_result& query);
 // "~S mol of ~A, ~S g, ~S L at STP" for an amount query. Throws as
 // parse_amount, and type_error for the empty compound.
 std::string parse_query_list(const query_parsing::query_parse_result& query);
+
+// Writes the answer to a query line as typed into the text buffer and returns
+// true; returns false, with the buffer as it was, when the line has no answer.
+// Never throws.
+bool answer_query(std::string_view line, values::stream& out);
 
 // The answer to a query line as typed: an amount answer, an element report or
 // a compound answer; nothing when the line is none of them. Never throws.

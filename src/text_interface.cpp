@@ -365,13 +365,20 @@ std::optional<std::string_view> read_query() {
     return input().read_line();
 }
 
+// The buffer answers are built in, reused from line to line.
+values::stream& answer_buffer() {
+    static values::stream buffer;
+    return buffer;
+}
+
 // The answer text, or nothing after a dialogue. Throws quit_repl on "quit".
-std::optional<std::string> eval_query(std::string_view line) {
+std::optional<std::string_view> eval_query(std::string_view line) {
     std::optional<command> c = get_alembra_command(line);
     if (!c) {
-        std::optional<std::string> answer = conversions::parse_query(line);
-        if (!answer) return std::string(bad_query_text);
-        return answer;
+        values::stream& answer = answer_buffer();
+        answer.buffer().clear();
+        if (!conversions::answer_query(line, answer)) return bad_query_text;
+        return answer.buffer();
     }
     switch (*c) {
         case command::quit:
@@ -397,8 +404,8 @@ std::optional<std::string> eval_query(std::string_view line) {
     return std::nullopt;
 }
 
-void print_query(const std::optional<std::string>& answer) {
-    values::format(out(), "~A~%~%", answer ? std::string_view(*answer) : std::string_view());
+void print_query(std::optional<std::string_view> answer) {
+    values::format(out(), "~A~%~%", answer.value_or(std::string_view()));
 }
 
 }  // namespace

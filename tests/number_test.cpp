@@ -324,3 +324,69 @@ TEST(NumberConversion, RoundsToNearestEven) {
 
 }  // namespace
 }  // namespace values
+
+namespace values {
+namespace {
+
+// The float nearest an exact ratio, checked against its neighbours in exact
+// arithmetic, for ratios whose terms fill 64 bits (held without GMP) and for
+// larger ones: ties go to the even neighbour.
+template <class F>
+void expect_nearest(const mpq_class& exact, F result) {
+    mpq_class r(static_cast<double>(result));
+    mpq_class up(static_cast<double>(std::nextafter(result, std::numeric_limits<F>::max())));
+    mpq_class down(static_cast<double>(std::nextafter(result, -std::numeric_limits<F>::max())));
+    mpq_class here = abs(exact - r);
+    EXPECT_LE(cmp(here, abs(exact - up)), 0);
+    EXPECT_LE(cmp(here, abs(exact - down)), 0);
+    if (here == abs(exact - up) || here == abs(exact - down)) {
+        EXPECT_EQ(bits_of(result) & 1, 0u) << "a tie must round to even";
+    }
+}
+
+TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        int bits_num = 1 + static_cast<int>(next() % 63),
+            bits_den = 1 + static_cast<int>(next() % 63);
+        std::int64_t num = static_cast<std::int64_t>(next() >> (64 - bits_num));
+        std::int64_t den = static_cast<std::int64_t>(next() >> (64 - bits_den));
+        if (den == 0) den = 7;
+        if (i % 2) num = -num;
+        mpz_class big_num(static_cast<long>(num)), big_den(static_cast<long>(den));
+        if (i % 3 == 0) big_num *= mpz_class("1000000000000000");  // past 64 bits
+        Number n = Number::ratio(big_num, big_den);
+        mpq_class exact(big_num, big_den);
+        exact.canonicalize();
+        SCOPED_TRACE(print_number(n));
+        expect_nearest(exact, to_float64(n));
+        expect_nearest(exact, to_float32(n));
+    }
+}
+
+TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
+    // The same sums and products with terms that fit 64 bits and with terms
+    // that do not give the same exact results.
+    const Number big = Number(mpz_class("18446744073709551616"));  // 2^64
+    const Number cases[] = {Number::ratio(3, 250), Number::ratio(-7, 9), Number(5),
+                            Number::ratio(INT64_MAX, 3), Number(INT64_MIN)};
+    for (const Number& a : cases) {
+        for (const Number& b : cases) {
+            SCOPED_TRACE(print_number(a) + " and " + print_number(b));
+            EXPECT_EQ(print_number(a + b), print_number((a * big + b * big) / big));
+            EXPECT_EQ(print_number(a * b), print_number((a * big) * (b * big) / big / big));
+            EXPECT_EQ(print_number(a / b), print_number((a * big) / (b * big)));
+            EXPECT_EQ(print_number(a - b), print_number((a * big - b * big) / big));
+            EXPECT_EQ(a < b, a * big < b * big);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace values

@@ -53,6 +53,10 @@ void pprint_compound(const compound& c, pprint_options options = {});
 // The printed form as a text (the same errors).
 std::string pprint_compound_to_text(const compound& c, bool parens = false);
 
+// True when printing and weighing the compound raise no type error: it is not
+// empty, every element is in the table, and no group is empty. Never throws.
+bool printable(const compound& c);
+
 // Nothing to set up: the module keeps no state.
 void initialize();
 

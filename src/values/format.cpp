@@ -27,6 +27,11 @@ void stream::write(std::string_view text) {
     if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
 }
 
+void stream::wrote() {
+    at_line_start_ = buffer_.back() == '\n';
+    if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
+}
+
 void stream::put(char c) {
     buffer_ += c;
     at_line_start_ = c == '\n';
@@ -145,7 +150,6 @@ std::size_t find_clause_end(std::string_view control, std::size_t from, std::str
 
 struct expander {
     stream& dest;
-    std::string scratch;
 
     // Expands control over args from position *next; returns false when "~^"
     // ended the expansion early.
@@ -166,13 +170,13 @@ struct expander {
                 case 'A':
                 case 'S': {
                     const arg& value = take(args, next);
-                    scratch.clear();
-                    if (d == 'A') {
-                        write_aesthetic(scratch, value);
-                    } else {
-                        write_standard(scratch, value);
-                    }
-                    dest.write(scratch);
+                    dest.write_with([&](std::string& out) {
+                        if (d == 'A') {
+                            write_aesthetic(out, value);
+                        } else {
+                            write_standard(out, value);
+                        }
+                    });
                     break;
                 }
                 case '%':
@@ -238,7 +242,7 @@ struct expander {
 }  // namespace
 
 void format_args(stream& dest, std::string_view control, std::span<const arg> args) {
-    expander e{dest, {}};
+    expander e{dest};
     std::size_t next = 0;
     e.expand(control, args, next);
 }

@@ -25,6 +25,14 @@ class stream {
 
     void write(std::string_view text);
     void put(char c);
+    // Lets the writer append to the buffer directly (no copy in between),
+    // then keeps the line-start flag and the flushing right.
+    template <class Writer>
+    void write_with(Writer&& writer) {
+        std::size_t before = buffer_.size();
+        writer(buffer_);
+        if (buffer_.size() > before) wrote();
+    }
     // True when nothing has been written yet or the last character written was
     // a line break. Text echoed by a terminal does not count.
     bool at_line_start() const { return at_line_start_; }
@@ -35,6 +43,8 @@ class stream {
     void flush();
 
    private:
+    void wrote();
+
     std::string buffer_;
     int fd_ = -1;
     bool at_line_start_ = true;

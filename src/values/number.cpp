@@ -18,6 +18,64 @@ constexpr int big_integer = 1;
 constexpr int exact_ratio = 2;
 constexpr int single_index = 3;
 constexpr int double_index = 4;
+constexpr int small_ratio_index = 5;
+
+__extension__ typedef __int128 int128;
+__extension__ typedef unsigned __int128 uint128;
+
+uint128 magnitude_of(int128 v) { return v < 0 ? uint128(0) - uint128(v) : uint128(v); }
+
+uint128 gcd128(uint128 a, uint128 b) {
+    while (b != 0) {
+        uint128 t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+int bit_length(uint128 v) {
+    std::uint64_t high = static_cast<std::uint64_t>(v >> 64);
+    if (high != 0) return 128 - __builtin_clzll(high);
+    std::uint64_t low = static_cast<std::uint64_t>(v);
+    return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+mpz_class mpz_of(int128 v) {
+    uint128 m = magnitude_of(v);
+    mpz_class z(static_cast<unsigned long>(static_cast<std::uint64_t>(m >> 64)));
+    z <<= 64;
+    z += static_cast<unsigned long>(static_cast<std::uint64_t>(m));
+    return v < 0 ? mpz_class(-z) : z;
+}
+
+// The same rounding as round_rational, for a ratio of two 64-bit magnitudes:
+// the quotient then needs at most 55 + 64 bits, and the result is always a
+// normal number of either float type.
+template <class F>
+F round_small_ratio(std::int64_t num, std::int64_t den) {
+    constexpr int precision = std::numeric_limits<F>::digits;
+    uint128 p = magnitude_of(num), d = static_cast<uint128>(den);
+    int e = bit_length(p) - bit_length(d);
+    int shift = precision + 2 - e;
+    uint128 n = p;
+    if (shift >= 0) {
+        n <<= shift;
+    } else {
+        d <<= -shift;
+    }
+    uint128 q = n / d;
+    bool sticky = q * d != n;
+    int drop = bit_length(q) - precision;
+    uint128 mantissa = q >> drop;
+    uint128 rest = q & ((uint128(1) << drop) - 1);
+    uint128 half = uint128(1) << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+    double magnitude =
+        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(mantissa)), drop - shift);
+    F result = static_cast<F>(magnitude);
+    return num < 0 ? -result : result;
+}
 
 [[noreturn]] void float_overflow() { raise<arithmetic_error>("floating-point overflow"); }
 
@@ -115,6 +173,11 @@ struct number_ops {
                 return mpq_class(std::get<mpz_class>(n.rep_));
             case exact_ratio:
                 return std::get<mpq_class>(n.rep_);
+            case small_ratio_index: {
+                const auto& r = std::get<Number::small_ratio>(n.rep_);
+                return mpq_class(mpz_class(static_cast<long>(r.num)),
+                                 mpz_class(static_cast<long>(r.den)));
+            }
             default:
                 raise<type_error>("not an exact number");
         }
@@ -133,6 +196,10 @@ struct number_ops {
             }
             case single_index:
                 return static_cast<F>(std::get<float>(n.rep_));
+            case small_ratio_index: {
+                const auto& r = std::get<Number::small_ratio>(n.rep_);
+                return round_small_ratio<F>(r.num, r.den);
+            }
             default: {
                 double d = std::get<double>(n.rep_);
                 if constexpr (std::is_same_v<F, float>) {
@@ -163,6 +230,71 @@ struct number_ops {
         return F(0);
     }
 
+    static bool is_small(std::size_t k) { return k == small_integer || k == small_ratio_index; }
+
+    static void terms(const Number& n, int128& num, int128& den) {
+        if (n.rep_.index() == small_integer) {
+            num = std::get<std::int64_t>(n.rep_);
+            den = 1;
+        } else {
+            const auto& r = std::get<Number::small_ratio>(n.rep_);
+            num = r.num;
+            den = r.den;
+        }
+    }
+
+    // Exact arithmetic on 64-bit integers and ratios in 128 bits: every
+    // product of two 64-bit terms, and the sum of two such, fits.
+    static Number small_exact(op o, const Number& a, const Number& b) {
+        int128 an, ad, bn, bd, num = 0, den = 1;
+        terms(a, an, ad);
+        terms(b, bn, bd);
+        switch (o) {
+            case op::add:
+                num = an * bd + bn * ad;
+                den = ad * bd;
+                break;
+            case op::sub:
+                num = an * bd - bn * ad;
+                den = ad * bd;
+                break;
+            case op::mul:
+                num = an * bn;
+                den = ad * bd;
+                break;
+            case op::div:
+                if (bn == 0) raise<arithmetic_error>("division by zero");
+                num = an * bd;
+                den = ad * bn;
+                if (den < 0) {
+                    num = -num;
+                    den = -den;
+                }
+                break;
+        }
+        return from_terms(num, den);
+    }
+
+    // num/den (den > 0) in lowest terms, in the smallest representation.
+    static Number from_terms(int128 num, int128 den) {
+        uint128 g = gcd128(magnitude_of(num), static_cast<uint128>(den));
+        if (g > 1) {
+            num /= static_cast<int128>(g);
+            den /= static_cast<int128>(g);
+        }
+        constexpr int128 lo = INT64_MIN, hi = INT64_MAX;
+        bool num_fits = num >= lo && num <= hi, den_fits = den <= hi;
+        if (den == 1) {
+            if (num_fits) return Number(static_cast<std::int64_t>(num));
+            return Number::from_mpz(mpz_of(num));
+        }
+        if (num_fits && den_fits) {
+            return Number(rep(Number::small_ratio{static_cast<std::int64_t>(num),
+                                                  static_cast<std::int64_t>(den)}));
+        }
+        return Number(rep(mpq_class(mpz_of(num), mpz_of(den))));
+    }
+
     static Number arithmetic(op o, const Number& a, const Number& b) {
         std::size_t ka = a.rep_.index(), kb = b.rep_.index();
         if (ka == double_index || kb == double_index) {
@@ -172,6 +304,9 @@ struct number_ops {
         if (ka == single_index || kb == single_index) {
             return Number(
                 rep(check_single(apply<float>(o, to_float<float>(a), to_float<float>(b)))));
+        }
+        if (is_small(ka) && is_small(kb) && (ka == small_ratio_index || kb == small_ratio_index)) {
+            return small_exact(o, a, b);
         }
         if (ka == small_integer && kb == small_integer) {
             std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_), z;
@@ -191,7 +326,8 @@ struct number_ops {
                     break;
             }
         }
-        if (ka != exact_ratio && kb != exact_ratio && o != op::div) {
+        if (ka != exact_ratio && kb != exact_ratio && ka != small_ratio_index &&
+            kb != small_ratio_index && o != op::div) {
             mpz_class x = as_mpz(a), y = as_mpz(b);
             switch (o) {
                 case op::add:
@@ -224,7 +360,15 @@ struct number_ops {
             std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_);
             return (x > y) - (x < y);
         }
-        bool fa = ka >= single_index, fb = kb >= single_index;
+        if (is_small(ka) && is_small(kb)) {
+            int128 an, ad, bn, bd;
+            terms(a, an, ad);
+            terms(b, bn, bd);
+            int128 x = an * bd, y = bn * ad;
+            return (x > y) - (x < y);
+        }
+        bool fa = ka == single_index || ka == double_index;
+        bool fb = kb == single_index || kb == double_index;
         if (fa && fb) {
             double x = to_float<double>(a), y = to_float<double>(b);  // a single widens exactly
             return (x > y) - (x < y);
@@ -246,6 +390,10 @@ Number Number::from_mpz(mpz_class value) {
 
 Number Number::from_mpq(mpq_class value) {
     if (value.get_den() == 1) return from_mpz(value.get_num());
+    if (mpz_fits_slong_p(value.get_num_mpz_t()) && mpz_fits_slong_p(value.get_den_mpz_t())) {
+        return Number(rep(small_ratio{static_cast<std::int64_t>(value.get_num().get_si()),
+                                      static_cast<std::int64_t>(value.get_den().get_si())}));
+    }
     return Number(rep(std::move(value)));
 }
 
@@ -271,6 +419,7 @@ kind Number::kind() const {
         case big_integer:
             return kind::integer;
         case exact_ratio:
+        case small_ratio_index:
             return kind::ratio;
         case single_index:
             return kind::single_float;
@@ -619,6 +768,15 @@ void print_number(std::string& out, const Number& n) {
             out += q.get_num().get_str(10);
             out += '/';
             out += q.get_den().get_str(10);
+            return;
+        }
+        case small_ratio_index: {
+            const auto& q = std::get<Number::small_ratio>(r);
+            auto [num_end, ec1] = std::to_chars(buf, buf + 24, q.num);
+            out.append(buf, num_end);
+            out += '/';
+            auto [den_end, ec2] = std::to_chars(buf, buf + 24, q.den);
+            out.append(buf, den_end);
             return;
         }
         case single_index: {

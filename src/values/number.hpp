@@ -21,6 +21,12 @@ enum class kind { integer, ratio, single_float, double_float };
 
 class Number {
    public:
+    // How a ratio whose terms both fit 64 bits is held (lowest terms).
+    struct small_ratio {
+        std::int64_t num;
+        std::int64_t den;
+    };
+
     // The integer 0.
     Number() : rep_(std::int64_t{0}) {}
 
@@ -81,9 +87,11 @@ class Number {
     friend std::size_t identity_hash(const Number& n);
 
    private:
-    // Invariants: an integer that fits 64 bits is always held as int64_t; a
-    // ratio has a denominator greater than 1; floats are finite.
-    using rep = std::variant<std::int64_t, mpz_class, mpq_class, float, double>;
+    // Invariants: an integer that fits 64 bits is always held as int64_t, a
+    // ratio whose terms fit 64 bits as small_ratio (so GMP is used only for
+    // values that need it); a ratio has a denominator greater than 1 and is
+    // in lowest terms; floats are finite.
+    using rep = std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio>;
     explicit Number(rep r) : rep_(std::move(r)) {}
     static Number from_mpz(mpz_class value);
     static Number from_mpq(mpq_class value);
