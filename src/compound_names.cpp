@@ -13,15 +13,6 @@ notes_table& table() {
     return notes;
 }
 
-std::string description_text(const compound_notes* notes) {
-    if (notes == nullptr) return {};
-    const values::arg name = notes->name ? values::arg(*notes->name) : values::arg();
-    if (notes->description) {
-        return values::format(values::to_text, " (~A, ~A)", name, *notes->description);
-    }
-    return values::format(values::to_text, " (~A)", name);
-}
-
 }  // namespace
 
 const notes_table& compounds_table() { return table(); }
@@ -37,10 +28,23 @@ void defcompound(std::string_view formula, std::string name, std::string descrip
         compound_notes{.name = std::move(name), .description = std::move(description)});
 }
 
-const compound_notes* get_compound_notes(const compounds::compound& c) {
+const compound_notes* notes_for_weight(const values::Number& weight) {
     const notes_table& notes = table();
-    auto it = notes.find(compounds::formula_weight(c));
+    auto it = notes.find(weight);
     return it == notes.end() ? nullptr : &it->second;
+}
+
+std::string description_text(const compound_notes* notes) {
+    if (notes == nullptr) return {};
+    const values::arg name = notes->name ? values::arg(*notes->name) : values::arg();
+    if (notes->description) {
+        return values::format(values::to_text, " (~A, ~A)", name, *notes->description);
+    }
+    return values::format(values::to_text, " (~A)", name);
+}
+
+const compound_notes* get_compound_notes(const compounds::compound& c) {
+    return notes_for_weight(compounds::formula_weight(c));
 }
 
 const compound_notes* get_compound_notes(std::string_view formula) {

@@ -50,6 +50,13 @@ const compound_notes* get_compound_notes(const compounds::compound& c);
 const compound_notes* get_compound_notes(std::string_view formula);
 const compound_notes* get_compound_notes(const values::Number& n);
 
+// The notes stored under a formula weight already computed; nullptr when none.
+const compound_notes* notes_for_weight(const values::Number& weight);
+
+// The text shown after a printed formula for these notes (see below); the
+// empty string for nullptr.
+std::string description_text(const compound_notes* notes);
+
 // The text shown after a printed formula: " (name)" or " (name, description)",
 // or the empty string when there are no notes. Throws as get_compound_notes.
 std::string get_compound_description_text(const compounds::compound& c);

@@ -133,11 +133,13 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
 outcome parse_compound_query(std::string_view text, values::stream& out) {
     compounds::compound c = compounds::parse_compound(text);
     if (c.empty()) return outcome::nothing;
-    if (!compounds::printable(c)) return outcome::failed;  // an element not in the table
+    if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
     values::format(out, "Compound: ");
     compounds::pprint_compound(c, {.stream = &out});
-    std::string description = compound_names::get_compound_description_text(c);
+    // The notes are found by the weight, which is computed once for both.
     Number weight = compounds::formula_weight(c);
+    std::string description =
+        compound_names::description_text(compound_names::notes_for_weight(weight));
     values::format(out, "~A~%Formula weight: ~A", description, weight);
     return outcome::answered;
 }
@@ -158,7 +160,7 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
     compounds::compound c = compounds::parse_compound(query.compound);
-    if (!compounds::printable(c)) return outcome::failed;
+    if (!compounds::resolve(c)) return outcome::failed;
     if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {
         return outcome::failed;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -384,6 +385,55 @@ TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
             EXPECT_EQ(print_number(a / b), print_number((a * big) / (b * big)));
             EXPECT_EQ(print_number(a - b), print_number((a * big - b * big) / big));
             EXPECT_EQ(a < b, a * big < b * big);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace values
+
+namespace values {
+namespace {
+
+// The significant digits and decimal exponent of a printed float.
+std::pair<std::string, int> digits_of_printed(std::string printed) {
+    if (!printed.empty() && printed[0] == '-') printed.erase(0, 1);
+    std::size_t marker = printed.find_first_of("ed");
+    int exponent = 0;
+    std::string mantissa = printed;
+    if (marker != std::string::npos) {
+        exponent = std::stoi(printed.substr(marker + 1));
+        mantissa = printed.substr(0, marker);
+    }
+    std::size_t point = mantissa.find('.');
+    std::string digits = mantissa.substr(0, point) + mantissa.substr(point + 1);
+    int first_exponent = static_cast<int>(point) - 1 + exponent;
+    std::size_t lead = digits.find_first_not_of('0');
+    first_exponent -= static_cast<int>(lead);
+    digits.erase(0, lead);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, first_exponent};
+}
+
+// Single floats print the eight significant digits of their exact value,
+// as a correctly rounded decimal conversion gives them, across the range.
+TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float f;
+        std::uint32_t bits = state;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f) || f == 0.0f) continue;
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
+        std::string reference(buf, end);
+        std::string printed = print_number(Number::single_float(f));
+        auto expected = digits_of_printed(reference);
+        auto got = digits_of_printed(printed);
+        if (expected != got) {
+            ADD_FAILURE() << "bits " << bits << ": printed " << printed << ", expected " << reference;
+            break;
         }
     }
 }

@@ -136,6 +136,29 @@ bool printable(const compound& c) {
     return true;
 }
 
+bool resolve(compound& c) {
+    if (c.empty()) return false;
+    for (item& i : c) {
+        if (i.kind == item_kind::group_pair) {
+            if (!resolve(i.group)) return false;
+            continue;
+        }
+        const elements::element* e = nullptr;
+        if (const auto* word = std::get_if<elements::name_word>(&i.element)) {
+            e = elements::text_element(word->text);
+        } else {
+            try {
+                e = elements::get_element(i.element);
+            } catch (const values::error&) {
+                return false;  // a number that is no atomic number
+            }
+        }
+        if (e == nullptr) return false;
+        i.element = e;
+    }
+    return true;
+}
+
 void initialize() {}
 
 }  // namespace compounds

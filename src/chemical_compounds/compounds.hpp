@@ -57,6 +57,11 @@ std::string pprint_compound_to_text(const compound& c, bool parens = false);
 // empty, every element is in the table, and no group is empty. Never throws.
 bool printable(const compound& c);
 
+// As printable, and replaces every element designator by the record it
+// names, so that weighing and printing then look nothing up. The compound
+// prints and weighs as before. Never throws.
+bool resolve(compound& c);
+
 // Nothing to set up: the module keeps no state.
 void initialize();
 

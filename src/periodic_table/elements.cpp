@@ -3,6 +3,7 @@
 // name and atomic number go through indexes built as the records are added.
 #include "periodic_table/elements.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -55,6 +56,51 @@ struct case_blind_equal {
 using text_index =
     std::unordered_map<std::string, const element*, case_blind_hash, case_blind_equal>;
 
+// Symbols are one to three letters, so a symbol packs into a small integer
+// key (five bits a letter, letter case folded) and its look-up is one probe
+// or two into a fixed table, the look-up every element of a formula makes.
+// Zero for a text that cannot be a symbol of letters.
+std::uint32_t symbol_key(std::string_view text) {
+    if (text.empty() || text.size() > 3) return 0;
+    std::uint32_t key = 0;
+    for (char c : text) {
+        char lower = ascii_lower(c);
+        if (lower < 'a' || lower > 'z') return 0;
+        key = (key << 5) | static_cast<std::uint32_t>(lower - 'a' + 1);
+    }
+    return key;
+}
+
+class symbol_slots {
+   public:
+    void clear() { slots_.fill({}); }
+    // Returns false when the key is 0 (the symbol is not all letters).
+    bool insert(std::string_view symbol, const element* e) {
+        std::uint32_t key = symbol_key(symbol);
+        if (key == 0) return false;
+        std::size_t i = start(key);
+        while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) % slots_.size();
+        slots_[i] = {key, e};
+        return true;
+    }
+    const element* find(std::string_view text) const {
+        std::uint32_t key = symbol_key(text);
+        if (key == 0) return nullptr;
+        for (std::size_t i = start(key); slots_[i].key != 0; i = (i + 1) % slots_.size()) {
+            if (slots_[i].key == key) return slots_[i].e;
+        }
+        return nullptr;
+    }
+
+   private:
+    struct slot {
+        std::uint32_t key = 0;
+        const element* e = nullptr;
+    };
+    std::size_t start(std::uint32_t key) const { return (key * 2654435761u >> 8) % slots_.size(); }
+    std::array<slot, 512> slots_{};  // at most 512 symbols: far more than the table has
+};
+
 // Invariant: each index maps a key to the first record in search order that
 // has it, which is the record defined last with that key.
 struct table_state {
@@ -63,6 +109,8 @@ struct table_state {
     std::deque<element> storage;
     std::vector<const element*> table;  // search order
     text_index by_symbol;
+    symbol_slots symbols;              // the symbols made of letters, for the fast look-up
+    bool letters_only_symbols = true;  // then `symbols` holds every symbol
     text_index by_name;
     std::unordered_map<std::int64_t, const element*> by_number;
 };
@@ -144,6 +192,8 @@ void initialize() {
     table_state& s = state();
     s.table.clear();
     s.by_symbol.clear();
+    s.symbols.clear();
+    s.letters_only_symbols = true;
     s.by_name.clear();
     s.by_number.clear();
 }
@@ -166,6 +216,7 @@ void defelement(std::string name, values::Number atomic_weight, values::Number a
     const element* e = &s.storage.emplace_back(std::move(record));
     s.table.insert(s.table.begin(), e);
     s.by_symbol.insert_or_assign(e->symbol(), e);
+    if (!s.symbols.insert(e->symbol(), e)) s.letters_only_symbols = false;
     s.by_name.insert_or_assign(e->name(), e);
     if (auto n = e->atomic_number().to_int64()) s.by_number.insert_or_assign(*n, e);
 }
@@ -180,7 +231,9 @@ const element* find_element_if(const std::function<bool(const element&)>& predic
 }
 
 const element* symbol_element(std::string_view symbol) {
-    const text_index& index = state().by_symbol;
+    const table_state& s = state();
+    if (s.letters_only_symbols) return s.symbols.find(symbol);
+    const text_index& index = s.by_symbol;
     auto it = index.find(symbol);
     return it == index.end() ? nullptr : it->second;
 }

@@ -747,6 +747,75 @@ void split_scientific(const char* begin, const char* end, std::string& digits, i
     std::from_chars(*p == '+' ? p + 1 : p, end, exponent);
 }
 
+constexpr std::uint64_t ten_to_7 = 10000000, ten_to_8 = 100000000;
+
+uint128 power_of_ten_128(int k) {
+    uint128 p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+// |f| * 10^k rounded to an integer, ties to even, when the exact product fits
+// 128-bit arithmetic (k from -38 to 30); nothing otherwise.
+std::optional<std::uint64_t> scaled_single(float f, int k) {
+    int exponent;
+    float fraction = std::frexp(std::fabs(f), &exponent);  // |f| = fraction * 2^exponent
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    int e = exponent - 24;  // |f| = mantissa * 2^e exactly
+    if (k > 30 || k < -38 || e > 104 || e < -127) return std::nullopt;
+    uint128 num = mantissa;
+    uint128 den = 1;
+    if (k >= 0) {
+        num *= power_of_ten_128(k);
+    } else {
+        den = power_of_ten_128(-k);
+    }
+    if (e >= 0) {
+        if (bit_length(num) + e > 127) return std::nullopt;
+        num <<= e;
+    } else {
+        if (bit_length(den) - e > 127) return std::nullopt;
+        den <<= -e;
+    }
+    uint128 q = num / den, rem = num % den;
+    uint128 twice = rem * 2;
+    if (twice > den || (twice == den && (q & 1) != 0)) ++q;
+    if (q > uint128(ten_to_8) * 1000) return std::nullopt;  // far off the guess
+    return static_cast<std::uint64_t>(q);
+}
+
+// The eight significant digits of a single float's exact value (rounded,
+// ties to even) and the decimal exponent of the first: the same digits as a
+// correctly rounded decimal conversion, computed in integer arithmetic.
+// Nothing for magnitudes outside about 1e-23 to 3e38.
+bool single_digits(float f, std::string& digits, int& exponent) {
+    int e2;
+    std::frexp(f, &e2);
+    // 10^E <= |f| < 10^(E+1) for E near (e2 - 1) * log10(2); corrected below.
+    int guess = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::optional<std::uint64_t> n = scaled_single(f, 7 - guess);
+        if (!n) return false;
+        if (*n < ten_to_7) {
+            --guess;
+            continue;
+        }
+        if (*n >= ten_to_8) {
+            // The guess was low, or the digits rounded up to 10^8: one more
+            // decimal place down gives 10000000 then.
+            ++guess;
+            continue;
+        }
+        char buf[16];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *n);
+        digits.assign(buf, end);
+        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        exponent = guess;
+        return true;
+    }
+    return false;
+}
+
 bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magnitude <= 1e7; }
 
 }  // namespace
@@ -786,11 +855,13 @@ void print_number(std::string& out, const Number& n) {
                 return;
             }
             // Eight significant digits of the exact binary value.
-            auto [end, ec] =
-                std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
             std::string digits;
             int exponent = 0;
-            split_scientific(buf, end, digits, exponent);
+            if (!single_digits(f, digits, exponent)) {
+                auto [end, ec] =
+                    std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
+                split_scientific(buf, end, digits, exponent);
+            }
             write_float_digits(out, f < 0, digits, exponent,
                                positional_magnitude(std::fabs(static_cast<double>(f))), 'e');
             return;
