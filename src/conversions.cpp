@@ -20,6 +20,10 @@ using values::Number;
 struct prefix_row {
     std::string_view prefix;
     Number multiplier;
+    // The multiplier as the two float kinds, for amounts of those kinds; the
+    // same values the arithmetic would convert it to each time.
+    Number as_single = Number::single_float(values::to_float32(multiplier));
+    Number as_double = Number::double_float(values::to_float64(multiplier));
 };
 
 struct tables {
@@ -224,7 +228,18 @@ const Number& get_prefix_multiplier(std::string_view prefix) {
 }
 
 Number prefixed_to_base(std::string_view prefix, const Number& amount) {
-    return amount * get_prefix_multiplier(prefix);
+    for (const prefix_row& row : t().prefix_table) {
+        if (row.prefix != prefix) continue;
+        switch (amount.kind()) {
+            case values::kind::single_float:
+                return amount * row.as_single;
+            case values::kind::double_float:
+                return amount * row.as_double;
+            default:
+                return amount * row.multiplier;
+        }
+    }
+    return amount * get_prefix_multiplier(prefix);  // raises: no such prefix
 }
 
 std::pair<std::string_view, Number> split_unit_and_return_base(std::string_view unit,
@@ -265,11 +280,21 @@ amount convert_amount(const Number& given, compounds::compound c, std::string_vi
     result.compound = std::move(c);
     auto [base, in_base] = split_unit_and_return_base(units, given);
     if (base == "mol" || base == "g" || base == "L") {
-        // The weight is the same for all three conversions; weigh once.
+        // The weight is the same for all three conversions; weigh once. The
+        // conversions are pure, so the moles found from grams or litres are
+        // the same value that the litres or grams are then found from.
         Number weight = compounds::formula_weight(result.compound);
         result.moles = to_moles(base, in_base, weight, {});
-        result.grams = to_grams(base, in_base, weight, {});
-        result.liters = to_liters(base, in_base, weight, {});
+        if (base == "mol") {
+            result.grams = grams_from_moles(in_base, weight);
+            result.liters = moles_to_liters(in_base);
+        } else if (base == "g") {
+            result.grams = in_base;
+            result.liters = moles_to_liters(*result.moles);
+        } else {
+            result.grams = grams_from_moles(*result.moles, weight);
+            result.liters = in_base;
+        }
     }
     return result;
 }
@@ -329,15 +354,30 @@ void initialize() {
     static tables storage;
     storage.allowed_units = {"g", "mol", "L"};
     // One row per prefix, smallest first; the multipliers are exact (10^e).
+    // clang-format off
     storage.prefix_table = {
-        {"y", power_of_ten(-24)}, {"z", power_of_ten(-21)}, {"a", power_of_ten(-18)},
-        {"f", power_of_ten(-15)}, {"p", power_of_ten(-12)}, {"n", power_of_ten(-9)},
-        {"u", power_of_ten(-6)},  {"m", power_of_ten(-3)},  {"c", power_of_ten(-2)},
-        {"d", power_of_ten(-1)},  {"da", power_of_ten(1)},  {"h", power_of_ten(2)},
-        {"k", power_of_ten(3)},   {"M", power_of_ten(6)},   {"G", power_of_ten(9)},
-        {"T", power_of_ten(12)},  {"P", power_of_ten(15)},  {"E", power_of_ten(18)},
-        {"Z", power_of_ten(21)},  {"Y", power_of_ten(24)},
+        {"y", power_of_ten(-24)},
+        {"z", power_of_ten(-21)},
+        {"a", power_of_ten(-18)},
+        {"f", power_of_ten(-15)},
+        {"p", power_of_ten(-12)},
+        {"n", power_of_ten(-9)},
+        {"u", power_of_ten(-6)},
+        {"m", power_of_ten(-3)},
+        {"c", power_of_ten(-2)},
+        {"d", power_of_ten(-1)},
+        {"da", power_of_ten(1)},
+        {"h", power_of_ten(2)},
+        {"k", power_of_ten(3)},
+        {"M", power_of_ten(6)},
+        {"G", power_of_ten(9)},
+        {"T", power_of_ten(12)},
+        {"P", power_of_ten(15)},
+        {"E", power_of_ten(18)},
+        {"Z", power_of_ten(21)},
+        {"Y", power_of_ten(24)},
     };
+    // clang-format on
     the_tables = &storage;
 }
 

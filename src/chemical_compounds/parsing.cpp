@@ -61,11 +61,18 @@ count_value read_count(std::string_view text) {
     for (std::size_t i = first; i < last; ++i) {
         if (!digit(text[i])) bad_count(text);
     }
-    std::string digits;
-    digits.reserve(last - first + 1);
-    if (negative) digits.push_back('-');
-    digits.append(text.substr(first, last - first));
-    values::Number number(mpz_class(digits, 10));
+    values::Number number;
+    if (last - first <= 18) {  // fits 64 bits: no big-integer conversion
+        std::int64_t v = 0;
+        for (std::size_t i = first; i < last; ++i) v = v * 10 + (text[i] - '0');
+        number = values::Number(negative ? -v : v);
+    } else {
+        std::string digits;
+        digits.reserve(last - first + 1);
+        if (negative) digits.push_back('-');
+        digits.append(text.substr(first, last - first));
+        number = values::Number(mpz_class(digits, 10));
+    }
     const bool one = number.to_int64() == std::int64_t{1};
     return {std::move(number), one};
 }

@@ -93,7 +93,8 @@ F round_rational(const mpz_class& num, const mpz_class& den) {
     constexpr long max_exp = std::numeric_limits<F>::max_exponent - 1;
     int sign = sgn(num);
     if (sign == 0) return F(0);
-    mpz_class p = abs(num);
+    static mpz_class p;
+    mpz_abs(p.get_mpz_t(), num.get_mpz_t());
     // p/den lies in [2^(e-1), 2^(e+1)).
     long e = static_cast<long>(mpz_sizeinbase(p.get_mpz_t(), 2)) -
              static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
@@ -102,13 +103,16 @@ F round_rational(const mpz_class& num, const mpz_class& den) {
         return sign < 0 ? -F(0) : F(0);  // below half the least subnormal
 
     long shift = precision + 2 - e;
-    mpz_class n = p, d = den;
+    // Scratch values kept from call to call, so that their storage is reused
+    // (the program is single-threaded).
+    static mpz_class n, d, q, r, mantissa, rest, half;
     if (shift >= 0) {
-        n <<= static_cast<mp_bitcnt_t>(shift);
+        mpz_mul_2exp(n.get_mpz_t(), p.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+        d = den;
     } else {
-        d <<= static_cast<mp_bitcnt_t>(-shift);
+        n = p;
+        mpz_mul_2exp(d.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
     }
-    mpz_class q, r;
     mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
     bool sticky = r != 0;
     long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
@@ -116,14 +120,12 @@ F round_rational(const mpz_class& num, const mpz_class& den) {
     long drop = bits - precision;
     if (exponent < min_normal_exp) drop += min_normal_exp - exponent;
 
-    mpz_class mantissa;
     if (drop > bits + 1) {
         mantissa = 0;  // far below half the least subnormal
     } else {
         mpz_fdiv_q_2exp(mantissa.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-        mpz_class rest;
         mpz_fdiv_r_2exp(rest.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-        mpz_class half;
+        half = 0;
         mpz_setbit(half.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
         int c = cmp(rest, half);
         if (c > 0 || (c == 0 && (sticky || mpz_odd_p(mantissa.get_mpz_t())))) ++mantissa;
@@ -165,6 +167,35 @@ struct number_ops {
         return std::get<mpz_class>(n.rep_);
     }
 
+    static const mpz_class& one() {
+        static const mpz_class value(1);
+        return value;
+    }
+
+    // The exact value of n: a reference to it when n holds a GMP ratio,
+    // otherwise set into the scratch value given (reusing its storage).
+    static const mpq_class& exact_ref(const Number& n, mpq_class& scratch) {
+        switch (n.rep_.index()) {
+            case exact_ratio:
+                return std::get<mpq_class>(n.rep_);
+            case small_integer:
+                mpq_set_si(scratch.get_mpq_t(), static_cast<long>(std::get<std::int64_t>(n.rep_)),
+                           1);
+                return scratch;
+            case small_ratio_index: {
+                const auto& r = std::get<Number::small_ratio>(n.rep_);
+                mpq_set_si(scratch.get_mpq_t(), static_cast<long>(r.num),
+                           static_cast<unsigned long>(r.den));
+                return scratch;
+            }
+            case big_integer:
+                mpq_set_z(scratch.get_mpq_t(), std::get<mpz_class>(n.rep_).get_mpz_t());
+                return scratch;
+            default:
+                raise<type_error>("not an exact number");
+        }
+    }
+
     static mpq_class as_mpq(const Number& n) {
         switch (n.rep_.index()) {
             case small_integer:
@@ -189,7 +220,7 @@ struct number_ops {
             case small_integer:
                 return integer_to_float<F>(std::get<std::int64_t>(n.rep_));
             case big_integer:
-                return round_rational<F>(std::get<mpz_class>(n.rep_), mpz_class(1));
+                return round_rational<F>(std::get<mpz_class>(n.rep_), one());
             case exact_ratio: {
                 const mpq_class& q = std::get<mpq_class>(n.rep_);
                 return round_rational<F>(q.get_num(), q.get_den());
@@ -338,18 +369,26 @@ struct number_ops {
                     return Number::from_mpz(x * y);
             }
         }
-        mpq_class x = as_mpq(a), y = as_mpq(b);
+        static mpq_class scratch_a, scratch_b;  // storage reused from call to call
+        const mpq_class& x = exact_ref(a, scratch_a);
+        const mpq_class& y = exact_ref(b, scratch_b);
+        mpq_class result;
         switch (o) {
             case op::add:
-                return Number::from_mpq(x + y);
+                mpq_add(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
+                break;
             case op::sub:
-                return Number::from_mpq(x - y);
+                mpq_sub(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
+                break;
             case op::mul:
-                return Number::from_mpq(x * y);
+                mpq_mul(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
+                break;
             case op::div:
                 if (sgn(y) == 0) raise<arithmetic_error>("division by zero");
-                return Number::from_mpq(x / y);
+                mpq_div(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
+                break;
         }
+        return Number::from_mpq(std::move(result));
         return Number();
     }
 
@@ -777,7 +816,15 @@ std::optional<std::uint64_t> scaled_single(float f, int k) {
         if (bit_length(den) - e > 127) return std::nullopt;
         den <<= -e;
     }
-    uint128 q = num / den, rem = num % den;
+    uint128 q, rem;
+    if ((num >> 64) == 0 && (den >> 63) == 0) {  // the usual case: 64-bit division
+        auto n64 = static_cast<std::uint64_t>(num), d64 = static_cast<std::uint64_t>(den);
+        q = n64 / d64;
+        rem = n64 % d64;
+    } else {
+        q = num / den;
+        rem = num % den;
+    }
     uint128 twice = rem * 2;
     if (twice > den || (twice == den && (q & 1) != 0)) ++q;
     if (q > uint128(ten_to_8) * 1000) return std::nullopt;  // far off the guess
@@ -789,10 +836,9 @@ std::optional<std::uint64_t> scaled_single(float f, int k) {
 // correctly rounded decimal conversion, computed in integer arithmetic.
 // Nothing for magnitudes outside about 1e-23 to 3e38.
 bool single_digits(float f, std::string& digits, int& exponent) {
-    int e2;
-    std::frexp(f, &e2);
-    // 10^E <= |f| < 10^(E+1) for E near (e2 - 1) * log10(2); corrected below.
-    int guess = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    // 10^E <= |f| < 10^(E+1); a guess one off near a power of ten is
+    // corrected below.
+    int guess = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(f)))));
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::optional<std::uint64_t> n = scaled_single(f, 7 - guess);
         if (!n) return false;
@@ -816,6 +862,14 @@ bool single_digits(float f, std::string& digits, int& exponent) {
     return false;
 }
 
+// Appends the decimal digits of z (with "-" when negative) straight into out.
+void append_digits(std::string& out, mpz_srcptr z) {
+    std::size_t old = out.size();
+    out.resize(old + mpz_sizeinbase(z, 10) + 2);  // digits (perhaps one too many), sign, NUL
+    mpz_get_str(out.data() + old, 10, z);
+    out.resize(old + std::strlen(out.data() + old));
+}
+
 bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magnitude <= 1e7; }
 
 }  // namespace
@@ -830,13 +884,13 @@ void print_number(std::string& out, const Number& n) {
             return;
         }
         case big_integer:
-            out += std::get<mpz_class>(r).get_str(10);
+            append_digits(out, std::get<mpz_class>(r).get_mpz_t());
             return;
         case exact_ratio: {
             const mpq_class& q = std::get<mpq_class>(r);
-            out += q.get_num().get_str(10);
+            append_digits(out, q.get_num_mpz_t());
             out += '/';
-            out += q.get_den().get_str(10);
+            append_digits(out, q.get_den_mpz_t());
             return;
         }
         case small_ratio_index: {
