@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The benchmark suite: builds Alembra (release) and the floor programs, writes
+# the workloads, and prints throughput, start-up time, peak memory and the
+# times of pathological lines, each beside its goal. It never fails on a
+# figure; it is not part of the tests.
+#
+#   bash bench/run.sh [--no-micro]
+#
+# BENCH_BUILD_DIR chooses the build directory (default build/bench); the
+# inputs and floor programs go inside it. --no-micro skips the
+# micro-benchmarks of the hot functions.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+. scripts/packages.sh
+
+run_micro=1
+for arg in "$@"; do
+  case $arg in
+    --no-micro) run_micro=0 ;;
+    *) echo "usage: bash bench/run.sh [--no-micro]"; exit 2 ;;
+  esac
+done
+
+# What the suite needs besides the build: Google Benchmark always, hyperfine
+# when it can be had (without it, whole-process timings use bench/runner.c).
+bench_packages=(libbenchmark-dev)
+optional_bench_packages=(hyperfine)
+ensure_packages "${build_packages[@]}" "${bench_packages[@]}"
+if [ "$(id -u)" -eq 0 ]; then
+  (ensure_packages "${optional_bench_packages[@]}") || true
+fi
+have_hyperfine=0
+command -v hyperfine >/dev/null && have_hyperfine=1
+
+build=${BENCH_BUILD_DIR:-build/bench}
+case $build in /*) ;; *) build=$root/$build ;; esac
+tools=$build/bench-tools
+data=$build/bench-data
+mkdir -p "$tools" "$data"
+: >"$data/hyperfine.log"
+
+echo "== building (Release) in $build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DALEMBRA_TESTS=OFF -DALEMBRA_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target alembra alembra_bench >/dev/null
+alembra=$build/alembra
+cc=${CC:-cc}
+for tool in workload runner floor_start floor_echo; do
+  "$cc" -O2 -std=c11 -o "$tools/$tool" "bench/$tool.c"
+done
+
+echo "== writing the workloads"
+mixed_lines=1000000
+for n in 1000 100000 $mixed_lines; do
+  "$tools/workload" mixed $n >"$data/mixed_$n.txt"
+done
+"$tools/workload" formulas $mixed_lines >"$data/formulas.txt"
+: >"$data/empty.txt"
+"$tools/workload" long-formula $((5 * 1024 * 1024)) >"$data/long_formula.txt"
+"$tools/workload" long-word $((5 * 1024 * 1024)) >"$data/long_word.txt"
+"$tools/workload" nested 100000 >"$data/nested.txt"
+"$tools/workload" long-amount 100000 >"$data/long_amount.txt"
+mixed=$data/mixed_$mixed_lines.txt
+formulas=$data/formulas.txt
+
+# field NAME LINE: the value of NAME=... in a line of runner's report.
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
+# calc EXPR: floating-point arithmetic, printed with three significant digits
+# (whole numbers from 100 up).
+calc() { awk "BEGIN { v = $1; if (v >= 100) printf \"%.0f\", v; else printf \"%.3g\", v }"; }
+
+# mean_seconds INPUT PROGRAM [ARGS...]: mean wall time of three runs of the
+# program writing into a pipe. With hyperfine the input comes through a pipe
+# as well (its shell start-up is subtracted); without, straight from the file.
+mean_seconds() {
+  local input=$1
+  shift
+  if [ $have_hyperfine -eq 1 ]; then
+    local csv=$data/hyperfine.csv
+    hyperfine --style none --warmup 1 --runs 3 --output pipe --export-csv "$csv" \
+      "cat '$input' | $*" >>"$data/hyperfine.log" 2>&1
+    awk -F, 'NR == 2 { print $2 }' "$csv"
+  else
+    field mean_s "$("$tools/runner" -n 3 -i "$input" -- "$@")"
+  fi
+}
+
+echo "== measuring (hyperfine: $([ $have_hyperfine -eq 1 ] && hyperfine --version || echo absent, monotonic-clock loop))"
+# The bytes Alembra writes for each workload, so that the echo writes as many.
+mixed_report=$("$tools/runner" -i "$mixed" -- "$alembra")
+mixed_bytes=$(field out_bytes "$mixed_report")
+formula_report=$("$tools/runner" -i "$formulas" -- "$alembra")
+formula_bytes=$(field out_bytes "$formula_report")
+
+mixed_s=$(mean_seconds "$mixed" "$alembra")
+mixed_echo_s=$(mean_seconds "$mixed" "$tools/floor_echo" "$mixed_bytes" "$mixed_lines")
+formula_s=$(mean_seconds "$formulas" "$alembra")
+formula_echo_s=$(mean_seconds "$formulas" "$tools/floor_echo" "$formula_bytes" "$mixed_lines")
+
+if [ $have_hyperfine -eq 1 ]; then
+  csv=$data/startup.csv
+  hyperfine --style none -N --warmup 50 --runs 1000 --export-csv "$csv" \
+    "$alembra" "$tools/floor_start" >>"$data/hyperfine.log" 2>&1
+  start_s=$(awk -F, 'NR == 2 { print $2 }' "$csv")
+  floor_start_s=$(awk -F, 'NR == 3 { print $2 }' "$csv")
+else
+  start_s=$(field mean_s "$("$tools/runner" -n 1000 -- "$alembra")")
+  floor_start_s=$(field mean_s "$("$tools/runner" -n 1000 -- "$tools/floor_start")")
+fi
+
+declare -A rss
+for n in 1000 100000 $mixed_lines; do
+  rss[$n]=$(field max_rss_kib "$("$tools/runner" -i "$data/mixed_$n.txt" -- "$alembra")")
+done
+rss_empty=$(field max_rss_kib "$("$tools/runner" -i "$data/empty.txt" -- "$alembra")")
+rss_floor=$(field max_rss_kib "$("$tools/runner" -- "$tools/floor_start")")
+
+echo
+echo "== machine"
+echo "date (UTC):   $(date -u '+%Y-%m-%d %H:%M')"
+echo "cpu:          $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), $(nproc) logical CPUs"
+echo "compiler:     $(${CXX:-c++} --version | head -1)"
+if libs=$(ldd "$alembra" 2>/dev/null); then
+  echo "shared libs:  $(awk '!/linux-vdso/ { printf "%s ", $1 }' <<<"$libs")"
+else
+  echo "shared libs:  none (statically linked)"
+fi
+
+echo
+if [ $have_hyperfine -eq 1 ]; then
+  echo "== throughput ($mixed_lines lines each, input and output through pipes)"
+else
+  echo "== throughput ($mixed_lines lines each, input from the file, output through a pipe)"
+fi
+line() { printf '%-34s %10s lines/s  %8s s  %10s bytes out\n' "$1" "$(calc "$mixed_lines / $2")" "$(calc "$2")" "$3"; }
+line "mixed workload" "$mixed_s" "$mixed_bytes"
+line "  floor: C line echo" "$mixed_echo_s" "$mixed_bytes"
+line "formula-weight workload" "$formula_s" "$formula_bytes"
+line "  floor: C line echo" "$formula_echo_s" "$formula_bytes"
+
+echo
+echo "== start-up to exit on empty input"
+printf '%-34s %10s ms\n' "alembra" "$(calc "$start_s * 1000")"
+printf '%-34s %10s ms\n' "floor: minimal C program" "$(calc "$floor_start_s * 1000")"
+
+echo
+echo "== peak resident memory"
+printf '%-34s %8s KiB\n' "alembra, empty input" "$rss_empty"
+for n in 1000 100000 $mixed_lines; do
+  printf '%-34s %8s KiB\n' "alembra, mixed $n lines" "${rss[$n]}"
+done
+printf '%-34s %8s KiB\n' "floor: minimal C program" "$rss_floor"
+
+echo
+echo "== pathological lines (one line each, alone)"
+for case in long_formula:"5 MiB formula line" long_word:"5 MiB word" \
+  nested:"100000 nested parentheses" long_amount:"100000-digit amount"; do
+  name=${case%%:*}
+  report=$("$tools/runner" -t 60 -i "$data/$name.txt" -- "$alembra")
+  printf '%-34s %10s s  %10s bytes out  %s\n' "${case#*:}" "$(calc "$(field mean_s "$report")")" \
+    "$(field out_bytes "$report")" "$(field status "$report")"
+  eval "path_$name=$(field mean_s "$report")"
+done
+
+echo
+echo "== targets (ratio measured, goal beside it; nothing is asserted)"
+row() { printf '%-52s %10s   goal %s\n' "$1" "$2" "$3"; }
+row "mixed lines/s / 1,000,000" "$(calc "$mixed_lines / $mixed_s / 1000000")" ">= 1"
+row "formula-weight lines/s / 83,000" "$(calc "$mixed_lines / $formula_s / 83000")" ">= 10"
+row "mixed time / floor echo time" "$(calc "$mixed_s / $mixed_echo_s")" "a small factor"
+row "formula-weight time / floor echo time" "$(calc "$formula_s / $formula_echo_s")" "a small factor"
+row "start-up / minimal C program" "$(calc "$start_s / $floor_start_s")" "<= 1.3"
+row "peak memory at $mixed_lines lines / 4 MiB" "$(calc "${rss[$mixed_lines]} / 4096")" "<= 1"
+row "peak memory at $mixed_lines lines / at 1000 lines" "$(calc "${rss[$mixed_lines]} / ${rss[1000]}")" "1"
+for name in long_formula long_word nested long_amount; do
+  v=path_$name
+  row "$name seconds / 1 s" "$(calc "${!v} / 1")" "well under 1"
+done
+
+if [ $run_micro -eq 1 ]; then
+  echo
+  echo "== hot functions (Google Benchmark)"
+  "$build/bench/alembra_bench" --benchmark_min_time=0.2
+fi
