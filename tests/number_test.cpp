@@ -432,7 +432,8 @@ TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
         auto expected = digits_of_printed(reference);
         auto got = digits_of_printed(printed);
         if (expected != got) {
-            ADD_FAILURE() << "bits " << bits << ": printed " << printed << ", expected " << reference;
+            ADD_FAILURE() << "bits " << bits << ": printed " << printed << ", expected "
+                          << reference;
             break;
         }
     }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets into DIR, one folder per target,
+# from the transcript tests: every whole transcript for the loop, every line
+# for the query and formula targets, every word for the number target. Files
+# are named by their content's hash, so a repeated seed is kept once.
+set -euo pipefail
+out=${1:?usage: fuzz/make_corpus.sh DIR}
+cd "$(dirname "$0")/.."
+transcripts=(tests/transcripts/*.in)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Moves every file of $work/pieces into DIR under the hash of its content,
+# without the line break that ends it.
+keep_pieces() {
+  local dir=$1 piece name
+  mkdir -p "$dir"
+  for piece in "$work"/pieces/*; do
+    [ -e "$piece" ] || continue
+    if [ "$(tail -c 1 "$piece" | od -An -c | tr -d ' ')" = '\n' ]; then
+      head -c -1 "$piece" > "$piece.line"
+      mv "$piece.line" "$piece"
+    fi
+    name=$(sha1sum < "$piece" | cut -c1-40)
+    mv -f "$piece" "$dir/$name"
+  done
+}
+
+rm -rf "$out"
+mkdir -p "$out/repl"
+for t in "${transcripts[@]}"; do
+  cp "$t" "$out/repl/$(sha1sum < "$t" | cut -c1-40)"
+done
+
+rm -rf "$work/pieces" && mkdir "$work/pieces"
+cat "${transcripts[@]}" | split -l 1 -a 6 - "$work/pieces/l"
+keep_pieces "$out/query"
+cp "$out/query"/* "$work/pieces/" 2> /dev/null || true
+keep_pieces "$out/compound"
+
+rm -rf "$work/pieces" && mkdir "$work/pieces"
+cat "${transcripts[@]}" | tr -s ' \t\r' '\n\n\n' | split -l 1 -a 6 - "$work/pieces/w"
+keep_pieces "$out/number"
