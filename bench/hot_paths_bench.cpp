@@ -7,34 +7,12 @@
 #include <string_view>
 
 #include "chemical_compounds/compounds.hpp"
-#include "chemical_compounds/parsing.hpp"
 #include "compound_names.hpp"
-#include "compounds_table.hpp"
 #include "conversions.hpp"
-#include "periodic_table/elements.hpp"
-#include "periodic_table/periodic_table.hpp"
-#include "periodic_table/unittest.hpp"
-#include "query_parsing.hpp"
-#include "rootsolve.hpp"
-#include "text_interface.hpp"
+#include "units.hpp"
 #include "values/number.hpp"
 
 namespace {
-
-// The tables are built by the units in the order the program itself uses.
-void initialize_units() {
-    unittest::initialize();
-    elements::initialize();
-    periodic_table::initialize();
-    compound_parsing::initialize();
-    compounds::initialize();
-    query_parsing::initialize();
-    compound_names::initialize();
-    compounds_table::initialize();
-    conversions::initialize();
-    rootsolve::initialize();
-    text_interface::initialize();
-}
 
 struct number_case {
     const char* name;
@@ -131,7 +109,7 @@ void register_benchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    initialize_units();
+    units::initialize_all();
     register_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "chemical_compounds/compounds.hpp"
-#include "initialize_units.hpp"
+#include "units.hpp"
 #include "values/error.hpp"
 #include "values/number.hpp"
 
@@ -26,7 +26,7 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::initialize_units();
+    units::initialize_all();
     return 0;
 }
 

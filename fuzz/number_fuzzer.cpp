@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "initialize_units.hpp"
+#include "units.hpp"
 #include "values/number.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ bool adjacent_single_floats(const values::Number& a, const values::Number& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::initialize_units();
+    units::initialize_all();
     return 0;
 }
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "conversions.hpp"
-#include "initialize_units.hpp"
+#include "units.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::initialize_units();
+    units::initialize_all();
     return 0;
 }
 

@@ -3,17 +3,8 @@
 #include <csignal>
 #include <new>
 
-#include "chemical_compounds/compounds.hpp"
-#include "chemical_compounds/parsing.hpp"
-#include "compound_names.hpp"
-#include "compounds_table.hpp"
-#include "conversions.hpp"
-#include "periodic_table/elements.hpp"
-#include "periodic_table/periodic_table.hpp"
-#include "periodic_table/unittest.hpp"
-#include "query_parsing.hpp"
-#include "rootsolve.hpp"
 #include "text_interface.hpp"
+#include "units.hpp"
 #include "values/format.hpp"
 
 namespace {
@@ -33,17 +24,7 @@ void run() {
 int main(int, char**) {
     try {
         start();
-        unittest::initialize();
-        elements::initialize();
-        periodic_table::initialize();  // fills the element table through defelement
-        compound_parsing::initialize();
-        compounds::initialize();
-        query_parsing::initialize();
-        compound_names::initialize();
-        compounds_table::initialize();  // needs elements, the formula grammar and formula weight
-        conversions::initialize();
-        rootsolve::initialize();
-        text_interface::initialize();
+        units::initialize_all();
         run();
     } catch (...) {
         // Nothing may escape: the loop catches every error of a line itself, so

@@ -3,14 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "chemical_compounds/compounds.hpp"
-#include "chemical_compounds/parsing.hpp"
-#include "compound_names.hpp"
-#include "compounds_table.hpp"
 #include "conversions.hpp"
 #include "periodic_table/elements.hpp"
-#include "periodic_table/periodic_table.hpp"
 #include "periodic_table/unittest.hpp"
+#include "units.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -32,14 +28,7 @@ constexpr test_function test_functions[] = {
 }  // namespace
 
 int main() {
-    unittest::initialize();
-    elements::initialize();
-    periodic_table::initialize();
-    compound_parsing::initialize();
-    compounds::initialize();
-    compound_names::initialize();
-    compounds_table::initialize();
-    conversions::initialize();
+    units::initialize_all();
 
     bool all_passed = true;
     for (const test_function& test : test_functions) {

@@ -13,6 +13,7 @@
 #include "compounds_table.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
+#include "units.hpp"
 #include "values/error.hpp"
 #include "values/number.hpp"
 
@@ -25,14 +26,7 @@ class CompoundNotes : public ::testing::Test {
    protected:
     // Every test starts from the full table, so tests that define notes of
     // their own change nothing for the others.
-    void SetUp() override {
-        elements::initialize();
-        periodic_table::initialize();
-        compound_parsing::initialize();
-        compounds::initialize();
-        compound_names::initialize();
-        compounds_table::initialize();
-    }
+    void SetUp() override { units::initialize_all(); }
 };
 
 struct row {

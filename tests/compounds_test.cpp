@@ -12,6 +12,7 @@
 #include "compounds_table.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
+#include "units.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 #include "values/number.hpp"
@@ -25,14 +26,7 @@ using compounds::pprint_compound_to_text;
 
 class Compounds : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        elements::initialize();
-        periodic_table::initialize();
-        compound_parsing::initialize();
-        compounds::initialize();
-        compound_names::initialize();
-        compounds_table::initialize();
-    }
+    static void SetUpTestSuite() { units::initialize_all(); }
 };
 
 struct weight_case {

@@ -9,6 +9,7 @@
 #include "compounds_table.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
+#include "units.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -19,15 +20,7 @@ using values::Number;
 
 class Conversions : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        elements::initialize();
-        periodic_table::initialize();
-        compound_parsing::initialize();
-        compounds::initialize();
-        compound_names::initialize();
-        compounds_table::initialize();
-        initialize();
-    }
+    static void SetUpTestSuite() { units::initialize_all(); }
 };
 
 const char* kind_name(values::kind k) {

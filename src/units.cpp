@@ -1,6 +1,5 @@
-// Start-up shared by the fuzz targets: every unit initialised once, in the
-// order the program itself uses, before the first input is tried.
-#pragma once
+// The start-up order of the program's units.
+#include "units.hpp"
 
 #include "chemical_compounds/compounds.hpp"
 #include "chemical_compounds/parsing.hpp"
@@ -14,22 +13,20 @@
 #include "rootsolve.hpp"
 #include "text_interface.hpp"
 
-namespace fuzzing {
+namespace units {
 
-// The element table comes before the compound notes, which need it together
-// with the formula grammar and formula weight.
-inline void initialize_units() {
+void initialize_all() {
     unittest::initialize();
     elements::initialize();
-    periodic_table::initialize();
+    periodic_table::initialize();  // fills the element table through defelement
     compound_parsing::initialize();
     compounds::initialize();
     query_parsing::initialize();
     compound_names::initialize();
-    compounds_table::initialize();
+    compounds_table::initialize();  // needs elements, the formula grammar and formula weight
     conversions::initialize();
     rootsolve::initialize();
     text_interface::initialize();
 }
 
-}  // namespace fuzzing
+}  // namespace units
