@@ -114,6 +114,7 @@ class line_reader {
     // of the output not yet flushed. The output's notion of being at the start
     // of a line stays as if the prompt had been written (it was, by the editor).
     std::optional<std::string_view> read_edited_line() {
+        if (eof_) return std::nullopt;  // Ctrl-D ends the input for good, as at a plain reader
         std::string& pending = values::standard_output().buffer();
         std::size_t line_start = pending.rfind('\n');
         line_start = line_start == std::string::npos ? 0 : line_start + 1;
@@ -124,6 +125,7 @@ class line_reader {
             case line_editor::status::line:
                 return strip_cr(edited_);
             case line_editor::status::end_of_input:
+                eof_ = true;
                 return std::nullopt;
             case line_editor::status::interrupted:
                 throw line_interrupted{};

@@ -82,7 +82,20 @@ def plain_terminal(program, term):
     expect_exit_zero(s)
 
 
+def end_of_input_in_dialogue(program):
+    """Ctrl-D at a dialogue prompt ends the input for good: the remaining
+    entries are blank, and the program then ends with status 0."""
+    s = Session(program)
+    s.read_until("> ")
+    s.type(["boyle\r", "100\r"])
+    s.read_until("Volume 1: ")
+    s.type([CTRL_D])
+    s.read_until("You're supposed to leave one thing blank!")
+    expect_exit_zero(s)
+
+
 def main(program):
+    end_of_input_in_dialogue(program)
     plain_terminal(program, "dumb")
     plain_terminal(program, None)
     s = Session(program)
