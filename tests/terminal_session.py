@@ -128,6 +128,16 @@ def main(program):
     s.type(["12 mg H2\r"])
     s.read_until("0.005952735 mol of H2, 3/250 g, 0.1334575 L at STP")
     s.read_until("> ")
+    # A pasted block of lines is answered line by line.
+    os.write(s.fd, b"Kr\rNa Cl\r")
+    s.read_until("Krypton (Kr)")
+    s.read_until("Compound: Na Cl (table salt, ionic, dissolves easily in water)")
+    s.read_until("> ")
+    # Bytes that are not UTF-8 reach the program as typed: the amount grammar
+    # stops at the byte above 126, so " O" after it is not part of the formula.
+    os.write(s.fd, b"2 mol H2\xff O\r")
+    s.read_until("2 mol of H2, 4.0317602 g, 44.839054 L at STP")
+    s.read_until("> ")
     # A dialogue still works at the terminal.
     s.type(["boyle\r", "100\r", "2\r", "\r", "4\r"])
     s.read_until("Pressure 2: 50.0")
