@@ -26,5 +26,6 @@ ensure_packages() {
 
 # What building and running the program needs.
 build_packages=(g++ cmake make libgmp-dev libedit-dev)
-# What the tests need besides.
-test_packages=(libgtest-dev clang-format python3)
+# What the tests need besides: GoogleTest, the format check, the terminal and
+# pipe tests, the memory check, and the fuzz targets (clang with libFuzzer).
+test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev)

@@ -7,8 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 ensure_packages "${build_packages[@]}" "${test_packages[@]}"
-# The memory check and the fuzz targets (clang with libFuzzer).
-ensure_packages valgrind clang-14 libclang-rt-14-dev
 jobs=$(nproc)
 
 echo "== format check"
