@@ -2,6 +2,9 @@
 // through the element table.
 #include "chemical_compounds/compounds.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "values/error.hpp"
@@ -73,7 +76,47 @@ compound get_compound(std::string_view text) { return parse_compound(text); }
 
 compound get_compound(const values::Number&) { return {}; }
 
+namespace {
+
+// The weight of a compound whose elements are resolved records with
+// single-float weights and whose counts fit 64 bits, in binary32 directly:
+// exactly the operations the generic arithmetic performs (each count becomes
+// the nearest single, one multiplication; the sum starts from 0 and adds the
+// items in list order), without its dispatch on kinds. Nothing for any other
+// compound, or when a value is not finite, so that the generic arithmetic
+// handles (and raises for) it.
+std::optional<float> single_weight(const compound& c) {
+    if (c.empty()) return std::nullopt;  // weighs the integer 0
+    float sum = 0.0f;
+    for (const item& i : c) {
+        float term;
+        if (i.kind == item_kind::group_pair) {
+            std::optional<float> group = single_weight(i.group);
+            std::optional<std::int64_t> n = i.count.to_int64();
+            if (!group || !n) return std::nullopt;
+            term = *group * static_cast<float>(*n);
+        } else {
+            const auto* e = std::get_if<const elements::element*>(&i.element);
+            if (e == nullptr || *e == nullptr) return std::nullopt;
+            const values::Number& weight = (*e)->atomic_weight();
+            if (weight.kind() != values::kind::single_float) return std::nullopt;
+            term = weight.single_value();
+            if (i.kind == item_kind::element_pair) {
+                std::optional<std::int64_t> n = i.count.to_int64();
+                if (!n) return std::nullopt;
+                term *= static_cast<float>(*n);
+            }
+        }
+        sum += term;
+        if (!std::isfinite(term) || !std::isfinite(sum)) return std::nullopt;
+    }
+    return sum;
+}
+
+}  // namespace
+
 values::Number formula_weight(const compound& c) {
+    if (std::optional<float> w = single_weight(c)) return values::Number::single_float(*w);
     // The order of the additions decides the last bit of a float sum.
     values::Number sum = 0;
     for (const item& i : c) sum = sum + formula_weight(i);
@@ -101,7 +144,8 @@ void pprint_compound(const compound& c, pprint_options options) {
     if (options.parens) out.put('(');
     // Every piece is made before any is written, so a missing element leaves
     // nothing of the pieces behind.
-    std::string text;
+    static std::string text;  // storage reused from call to call
+    text.clear();
     print_items(text, c);
     out.write(text);
     if (options.parens) out.put(')');
