@@ -138,13 +138,16 @@ outcome parse_compound_query(std::string_view text, values::stream& out) {
     compounds::compound c = compounds::parse_compound(text);
     if (c.empty()) return outcome::nothing;
     if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
-    values::format(out, "Compound: ");
+    // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
+    out.write("Compound: ");
     compounds::pprint_compound(c, {.stream = &out});
     // The notes are found by the weight, which is computed once for both.
     Number weight = compounds::formula_weight(c);
     std::string description =
         compound_names::description_text(compound_names::notes_for_weight(weight));
-    values::format(out, "~A~%Formula weight: ~A", description, weight);
+    out.write(description);
+    out.write("\nFormula weight: ");
+    out.write_number(weight);
     return outcome::answered;
 }
 
@@ -169,9 +172,15 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
         return outcome::failed;
     }
     amount a = convert_amount(*n, std::move(c), query.units);
-    values::format(out, "~S mol of ", a.moles);
+    // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
+    out.write_number(a.moles);
+    out.write(" mol of ");
     compounds::pprint_compound(a.compound, {.stream = &out});
-    values::format(out, ", ~S g, ~S L at STP", a.grams, a.liters);
+    out.write(", ");
+    out.write_number(a.grams);
+    out.write(" g, ");
+    out.write_number(a.liters);
+    out.write(" L at STP");
     return outcome::answered;
 }
 

@@ -363,7 +363,9 @@ void select_law_dialog() {
 struct quit_repl {};
 
 std::optional<std::string_view> read_query() {
-    values::format(out(), "~&> ");
+    // "~&> ", the prompt read most often, expanded here.
+    out().fresh_line();
+    out().write("> ");
     return input().read_line();
 }
 
@@ -407,7 +409,9 @@ std::optional<std::string_view> eval_query(std::string_view line) {
 }
 
 void print_query(std::optional<std::string_view> answer) {
-    values::format(out(), "~A~%~%", answer.value_or(std::string_view()));
+    // "~A~%~%" with the answer, an absent one counting as the empty text.
+    out().write(answer.value_or(std::string_view()));
+    out().write("\n\n");
 }
 
 }  // namespace

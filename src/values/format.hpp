@@ -33,6 +33,22 @@ class stream {
         writer(buffer_);
         if (buffer_.size() > before) wrote();
     }
+    // What the "~&" directive writes: a line break unless at the start of a
+    // line.
+    void fresh_line() {
+        if (!at_line_start_) put('\n');
+    }
+    // What "~A" (and "~S") writes for a number, or for nothing ("NIL").
+    void write_number(const Number& n) {
+        write_with([&](std::string& out) { print_number(out, n); });
+    }
+    void write_number(const std::optional<Number>& n) {
+        if (n) {
+            write_number(*n);
+        } else {
+            write("NIL");
+        }
+    }
     // True when nothing has been written yet or the last character written was
     // a line break. Text echoed by a terminal does not count.
     bool at_line_start() const { return at_line_start_; }
