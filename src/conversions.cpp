@@ -135,7 +135,9 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
 // formula is written first, then the description and the weight are found,
 // as the answer reads.
 outcome parse_compound_query(std::string_view text, values::stream& out) {
-    compounds::compound c = compounds::parse_compound(text);
+    std::optional<compounds::compound> parsed = compounds::try_parse_compound(text);
+    if (!parsed) return outcome::failed;  // a count that is no whole number
+    compounds::compound& c = *parsed;
     if (c.empty()) return outcome::nothing;
     if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
@@ -162,12 +164,14 @@ bool is_prefix(std::string_view text) {
 // printed only after all three conversions succeeded.
 outcome write_query_list(const query_parsing::query_parse_result& query, values::stream& out) {
     // What parse_amount and the printing would raise for: an amount that is no
-    // number, an unknown prefix, an empty compound (division by its weight 0,
-    // or printing it), an element not in the table.
+    // number, a count that is no whole number, an unknown prefix, an empty
+    // compound (division by its weight 0, or printing it), an element not in
+    // the table.
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
-    compounds::compound c = compounds::parse_compound(query.compound);
-    if (!compounds::resolve(c)) return outcome::failed;
+    std::optional<compounds::compound> parsed = compounds::try_parse_compound(query.compound);
+    if (!parsed || !compounds::resolve(*parsed)) return outcome::failed;
+    compounds::compound& c = *parsed;
     if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {
         return outcome::failed;
     }

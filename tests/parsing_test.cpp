@@ -19,6 +19,7 @@ using compound_parsing::formula;
 using compound_parsing::item;
 using compound_parsing::item_kind;
 using compound_parsing::parse_compound;
+using compound_parsing::try_parse_compound;
 
 // The parsed formula as a list: a name alone, (name count), ((inner) count).
 // A name that is not a name word shows as "?".
@@ -122,10 +123,19 @@ TEST(FormulaGrammar, CountsHoldExactIntegers) {
 }
 
 TEST(FormulaGrammar, CountThatIsNoWholeNumberRaises) {
-    for (std::string_view input : {"H2.5", "H1/2", "H.", "(O H)2.5", "C H4 O2/3", "(O H)/"}) {
+    for (std::string_view input :
+         {"H2.5", "H1/2", "H.", "(O H)2.5", "C H4 O2/3", "(O H)/", "((O H)2.5 C)2", "C (H2.5"}) {
         SCOPED_TRACE(input);
         EXPECT_THROW(parse_compound(input), values::reader_error);
+        EXPECT_EQ(try_parse_compound(input), std::nullopt);  // the same, without the error
     }
+    try {
+        parse_compound("C H2.5 O7.1");
+        FAIL() << "no error";
+    } catch (const values::reader_error& e) {
+        EXPECT_STREQ(e.what(), "The count \"2.5\" is not a whole number");  // the first bad count
+    }
+    EXPECT_EQ(dump(*try_parse_compound("C (O H)2")), "(C ((O H) 2))");
 }
 
 struct stretch_case {

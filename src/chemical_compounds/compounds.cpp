@@ -72,6 +72,10 @@ void print_items(std::string& out, const compound& c) {
 
 compound parse_compound(std::string_view text) { return compound_parsing::parse_compound(text); }
 
+std::optional<compound> try_parse_compound(std::string_view text) {
+    return compound_parsing::try_parse_compound(text);
+}
+
 compound get_compound(std::string_view text) { return parse_compound(text); }
 
 compound get_compound(const values::Number&) { return {}; }

@@ -2,6 +2,7 @@
 // groups with counts, its formula weight and its printed (normalised) form.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ using compound = compound_parsing::formula;
 // The formula read from the text; empty when the text is not a formula.
 // Throws reader_error for a count that is not a whole number.
 compound parse_compound(std::string_view text);
+// As parse_compound, but nothing instead of the error for a count that is not
+// a whole number.
+std::optional<compound> try_parse_compound(std::string_view text);
 
 // A compound is returned as it is; a text is parsed (as parse_compound); a
 // number gives the empty compound.

@@ -34,8 +34,9 @@ struct count_value {
 };
 
 // Reads a count text as a decimal integer of any size: optional whitespace,
-// an optional sign, one or more digits, optional whitespace.
-count_value read_count(std::string_view text) {
+// an optional sign, one or more digits, optional whitespace. Nothing for any
+// other text.
+std::optional<count_value> try_read_count(std::string_view text) {
     if (!text.empty() && text.size() <= max_fast_digits) {  // the grammar's usual case
         std::int64_t value = 0;
         bool all_digits = true;
@@ -46,7 +47,7 @@ count_value read_count(std::string_view text) {
             }
             value = value * 10 + (c - '0');
         }
-        if (all_digits) return {values::Number(value), value == 1};
+        if (all_digits) return count_value{values::Number(value), value == 1};
     }
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -57,9 +58,9 @@ count_value read_count(std::string_view text) {
         negative = text[first] == '-';
         ++first;
     }
-    if (first == last) bad_count(text);  // no digits?
+    if (first == last) return std::nullopt;  // no digits?
     for (std::size_t i = first; i < last; ++i) {
-        if (!digit(text[i])) bad_count(text);
+        if (!digit(text[i])) return std::nullopt;
     }
     values::Number number;
     if (last - first <= 18) {  // fits 64 bits: no big-integer conversion
@@ -74,7 +75,14 @@ count_value read_count(std::string_view text) {
         number = values::Number(mpz_class(digits, 10));
     }
     const bool one = number.to_int64() == std::int64_t{1};
-    return {std::move(number), one};
+    return count_value{std::move(number), one};
+}
+
+// As try_read_count; throws reader_error for a text that is no count.
+count_value read_count(std::string_view text) {
+    std::optional<count_value> count = try_read_count(text);
+    if (!count) bad_count(text);
+    return std::move(*count);
 }
 
 // An upper bound on the number of items in the top-level list: every item
@@ -110,12 +118,17 @@ class grammar {
         top_.reserve(item_bound(s_.string, s_.index, s_.end));
     }
 
-    formula run() {
+    // The items read, or nothing when a count was no whole number.
+    std::optional<formula> run() {
         main();  // whether it matched does not matter: the items read so far are the result
+        if (bad_count_) return std::nullopt;
         meta::force_string_accumulation(name_acc_, count_acc_);
         if (top_.capacity() > 2 * top_.size() + slack) top_.shrink_to_fit();  // stopped early?
         return std::move(top_);
     }
+
+    // The text of the first count that was no whole number, for the message.
+    const std::string& bad_count_text() const { return bad_count_text_; }
 
    private:
     // Most groups hold one or two items.
@@ -126,6 +139,7 @@ class grammar {
 
     template <class Body>
     bool rule(std::string_view name, Body&& body) {
+        if (bad_count_) return false;  // the parse has stopped
         return meta::call_rule(s_, meta_debug, name, std::forward<Body>(body));
     }
 
@@ -188,8 +202,7 @@ class grammar {
                 return false;
             }
             meta::force_string_accumulation(name_acc_, count_acc_);
-            close_group();
-            return true;
+            return close_group();
         });
     }
 
@@ -209,9 +222,12 @@ class grammar {
     bool element_or_group() {
         if (element_symbol() && number()) {
             meta::force_string_accumulation(name_acc_, count_acc_);
-            append_element(current(), name_, read_count(count_));
+            std::optional<count_value> count = try_read_count(count_);
+            if (!count) return stop_at_bad_count();
+            append_element(current(), name_, std::move(*count));
             return true;
         }
+        if (bad_count_) return false;
         return subcompound();
     }
 
@@ -224,15 +240,31 @@ class grammar {
         open_.emplace_back().reserve(small_group);
     }
 
-    void close_group() {
-        count_value count = read_count(count_);
+    // False, and the grammar stopped, when the group's count is no count.
+    bool close_group() {
+        std::optional<count_value> read = try_read_count(count_);
+        if (!read) return stop_at_bad_count();
+        count_value count = std::move(*read);
         formula inner = std::move(open_.back());
         open_.pop_back();
         current().emplace_back(item_kind::group_pair, elements::designator(),
                                std::move(count.number), std::move(inner));
+        return true;
+    }
+
+    // A count that is no whole number ends the whole parse with an error. The
+    // grammar notes it and stops: from here on every rule fails at once and no
+    // action runs, and the caller reports the error (or, for try_parse,
+    // nothing), so no exception needs to travel up the rules.
+    bool stop_at_bad_count() {
+        if (!bad_count_) bad_count_text_ = count_;
+        bad_count_ = true;
+        return false;
     }
 
     meta::state s_;
+    bool bad_count_ = false;
+    std::string bad_count_text_;
     formula top_;
     std::vector<formula> open_;
     std::string name_;
@@ -251,6 +283,14 @@ item strings_to_element_list(std::string_view name, std::string_view count) {
 }
 
 formula parse_compound(std::string_view string, std::size_t index, std::size_t end) {
+    grammar g(string, index, end);
+    std::optional<formula> result = g.run();
+    if (!result) bad_count(g.bad_count_text());
+    return std::move(*result);
+}
+
+std::optional<formula> try_parse_compound(std::string_view string, std::size_t index,
+                                          std::size_t end) {
     return grammar(string, index, end).run();
 }
 

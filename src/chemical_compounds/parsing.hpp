@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -92,6 +93,11 @@ constexpr bool end_of_string_p(std::string_view string, std::size_t index) {
 //                       !(subcompound)}]]
 formula parse_compound(std::string_view string, std::size_t index = 0,
                        std::size_t end = std::string_view::npos);
+
+// As parse_compound, but a count with "." or "/" gives nothing instead of an
+// error (the depth error is still raised).
+std::optional<formula> try_parse_compound(std::string_view string, std::size_t index = 0,
+                                          std::size_t end = std::string_view::npos);
 
 // Turns the trace off.
 void initialize();
