@@ -1,6 +1,7 @@
 // Arithmetic, comparison, conversion, reading and printing of Number.
 #include "values/number.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -788,19 +789,29 @@ void split_scientific(const char* begin, const char* end, std::string& digits, i
 
 constexpr std::uint64_t ten_to_7 = 10000000, ten_to_8 = 100000000;
 
+// 10^k for k from 0 to 38.
 uint128 power_of_ten_128(int k) {
-    uint128 p = 1;
-    while (k-- > 0) p *= 10;
-    return p;
+    static const auto table = [] {
+        std::array<uint128, 39> powers{};
+        uint128 p = 1;
+        for (auto& entry : powers) {
+            entry = p;
+            p *= 10;
+        }
+        return powers;
+    }();
+    return table[static_cast<std::size_t>(k)];
 }
 
 // |f| * 10^k rounded to an integer, ties to even, when the exact product fits
 // 128-bit arithmetic (k from -38 to 30); nothing otherwise.
 std::optional<std::uint64_t> scaled_single(float f, int k) {
-    int exponent;
-    float fraction = std::frexp(std::fabs(f), &exponent);  // |f| = fraction * 2^exponent
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-    int e = exponent - 24;  // |f| = mantissa * 2^e exactly
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    std::uint64_t mantissa = bits & 0x7FFFFF;
+    int biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased != 0) mantissa |= 0x800000;     // normal: the implicit leading bit
+    int e = (biased == 0 ? 1 : biased) - 150;  // |f| = mantissa * 2^e exactly
     if (k > 30 || k < -38 || e > 104 || e < -127) return std::nullopt;
     uint128 num = mantissa;
     uint128 den = 1;
