@@ -89,14 +89,6 @@ bool is_base_unit(std::string_view unit) {
     return false;
 }
 
-constexpr std::string_view element_report =
-    "~A (~A)\n"
-    "Atomic weight: ~A g/mol\n"
-    "Atomic number: ~A\n"
-    "Electronegativity: ~A\n"
-    "Oxidation states: ~A\n"
-    "Boiling point: ~:[none~;~A K~]";
-
 amount convert_amount(const Number& given, compounds::compound c, std::string_view units);
 
 // What an answer builder found: an answer (written), no answer, or an error
@@ -125,9 +117,27 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
         e = elements::get_element(*n);
     }
     if (!e) return outcome::nothing;
-    values::format(out, element_report, e->name(), e->symbol(), e->atomic_weight(),
-                   e->atomic_number(), e->electronegativity(), e->oxidation_states(),
-                   e->boiling_point(), e->boiling_point());
+    // The element report, expanded ahead of time from its control string:
+    //   "~A (~A)~%Atomic weight: ~A g/mol~%Atomic number: ~A~%"
+    //   "Electronegativity: ~A~%Oxidation states: ~A~%Boiling point: ~:[none~;~A K~]"
+    out.write(e->name());
+    out.write(" (");
+    out.write(e->symbol());
+    out.write(")\nAtomic weight: ");
+    out.write_number(e->atomic_weight());
+    out.write(" g/mol\nAtomic number: ");
+    out.write_number(e->atomic_number());
+    out.write("\nElectronegativity: ");
+    out.write_number(e->electronegativity());
+    out.write("\nOxidation states: ");
+    out.write(e->oxidation_states());
+    out.write("\nBoiling point: ");
+    if (e->boiling_point()) {  // ~:[none~;~A K~]
+        out.write_number(*e->boiling_point());
+        out.write(" K");
+    } else {
+        out.write("none");
+    }
     return outcome::answered;
 }
 

@@ -847,9 +847,23 @@ std::optional<std::uint64_t> scaled_single(float f, int k) {
 // correctly rounded decimal conversion, computed in integer arithmetic.
 // Nothing for magnitudes outside about 1e-23 to 3e38.
 bool single_digits(float f, std::string& digits, int& exponent) {
-    // 10^E <= |f| < 10^(E+1); a guess one off near a power of ten is
-    // corrected below.
-    int guess = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(f)))));
+    // 10^E <= |f| < 10^(E+1). The guess comes from the binary exponent and a
+    // table of powers of ten (a hint only: one off, it is corrected below).
+    static const auto powers = [] {
+        std::array<double, 100> table{};  // 10^(k - 50)
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            table[k] = std::pow(10.0, static_cast<double>(k) - 50.0);
+        }
+        return table;
+    }();
+    int binary_exponent;
+    std::frexp(f, &binary_exponent);                    // 2^(b-1) <= |f| < 2^b
+    int guess = ((binary_exponent - 1) * 78913) >> 18;  // floor((b - 1) * log10(2))
+    double magnitude = std::fabs(static_cast<double>(f));
+    if (guess + 51 >= 0 && guess + 51 < static_cast<int>(powers.size()) &&
+        magnitude >= powers[static_cast<std::size_t>(guess + 51)]) {
+        ++guess;
+    }
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::optional<std::uint64_t> n = scaled_single(f, 7 - guess);
         if (!n) return false;
