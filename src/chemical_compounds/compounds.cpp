@@ -163,27 +163,6 @@ std::string pprint_compound_to_text(const compound& c, bool parens) {
     return text;
 }
 
-bool printable(const compound& c) {
-    if (c.empty()) return false;
-    for (const item& i : c) {
-        if (i.kind == item_kind::group_pair) {
-            if (!printable(i.group)) return false;
-            continue;
-        }
-        const auto* word = std::get_if<elements::name_word>(&i.element);
-        if (word != nullptr) {
-            if (elements::text_element(word->text) == nullptr) return false;
-            continue;
-        }
-        try {
-            if (elements::get_element(i.element) == nullptr) return false;
-        } catch (const values::error&) {
-            return false;  // a number that is no atomic number
-        }
-    }
-    return true;
-}
-
 bool resolve(compound& c) {
     if (c.empty()) return false;
     for (item& i : c) {

@@ -57,13 +57,11 @@ void pprint_compound(const compound& c, pprint_options options = {});
 // The printed form as a text (the same errors).
 std::string pprint_compound_to_text(const compound& c, bool parens = false);
 
-// True when printing and weighing the compound raise no type error: it is not
-// empty, every element is in the table, and no group is empty. Never throws.
-bool printable(const compound& c);
-
-// As printable, and replaces every element designator by the record it
-// names, so that weighing and printing then look nothing up. The compound
-// prints and weighs as before. Never throws.
+// True when printing and weighing the compound raise no type error (it is
+// not empty, every element is in the table, and no group is empty); then
+// every element designator has been replaced by the record it names, so that
+// weighing and printing look nothing up, and the compound prints and weighs
+// as before. Never throws.
 bool resolve(compound& c);
 
 // Nothing to set up: the module keeps no state.

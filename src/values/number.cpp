@@ -667,9 +667,7 @@ std::optional<Number> read_token(std::string_view t) {
         return Number::ratio(num, den);
     }
     std::size_t frac_digits = 0;
-    bool point = false;
     if (t[i] == '.') {
-        point = true;
         frac_digits = count_digits(t, i + 1);
         i += 1 + frac_digits;
     }
@@ -689,7 +687,6 @@ std::optional<Number> read_token(std::string_view t) {
         if (frac_digits == 0) return read_integer(t.substr(int_start, int_digits), negative);
         marker = float_marker::single;
     }
-    (void)point;
     std::string text;
     text.reserve(t.size() + 4);
     if (negative) text += '-';
