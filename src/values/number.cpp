@@ -357,6 +357,8 @@ struct number_ops {
                     if (y != -1 && x % y == 0) return Number(x / y);
                     break;
             }
+            // A ratio, or a result just past 64 bits: 128 bits hold it.
+            return small_exact(o, a, b);
         }
         if (ka != exact_ratio && kb != exact_ratio && ka != small_ratio_index &&
             kb != small_ratio_index && o != op::div) {
@@ -627,7 +629,7 @@ float_marker marker_of(char c) {
 }
 
 template <class F>
-std::optional<F> read_float(const std::string& text) {
+std::optional<F> read_float(std::string_view text) {
     F value{};
     auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
@@ -660,6 +662,13 @@ std::optional<Number> read_token(std::string_view t) {
         std::size_t den_digits = count_digits(t, i + 1);
         if (int_digits == 0 || den_digits == 0 || i + 1 + den_digits != t.size())
             return std::nullopt;
+        if (int_digits <= 18 && den_digits <= 18) {  // both terms fit 64 bits
+            std::int64_t num = 0, den = 0;
+            for (char c : t.substr(int_start, int_digits)) num = num * 10 + (c - '0');
+            for (char c : t.substr(i + 1)) den = den * 10 + (c - '0');
+            if (den == 0) return std::nullopt;
+            return number_ops::from_terms(negative ? -num : num, den);
+        }
         mpz_class num(std::string(t.substr(int_start, int_digits)), 10);
         mpz_class den(std::string(t.substr(i + 1)), 10);
         if (sgn(den) == 0) return std::nullopt;
@@ -687,8 +696,14 @@ std::optional<Number> read_token(std::string_view t) {
         if (frac_digits == 0) return read_integer(t.substr(int_start, int_digits), negative);
         marker = float_marker::single;
     }
-    std::string text;
-    text.reserve(t.size() + 4);
+    if (exponent.empty() && int_digits > 0 && t[0] != '+') {
+        // "12.5" or "-0.25": the token is already in the form from_chars reads.
+        auto f = read_float<float>(t);
+        if (!f) return std::nullopt;
+        return Number::single_float(*f);
+    }
+    static std::string text;  // storage reused from call to call
+    text.clear();
     if (negative) text += '-';
     text.append(t.substr(int_start, int_digits));
     if (int_digits == 0) text += '0';
@@ -769,17 +784,28 @@ void write_float_digits(std::string& out, bool negative, std::string_view digits
     out.append(buf, end);
 }
 
+// The significant digits of a float, at most 17 of a double.
+struct digit_buffer {
+    char data[32];
+    std::size_t size = 0;
+
+    std::string_view view() const { return {data, size}; }
+    void drop_trailing_zeros() {
+        while (size > 1 && data[size - 1] == '0') --size;
+    }
+};
+
 // Splits to_chars' scientific output ("-3.9948002e+01") into its significant
 // digits without trailing zeros and its exponent.
-void split_scientific(const char* begin, const char* end, std::string& digits, int& exponent) {
+void split_scientific(const char* begin, const char* end, digit_buffer& digits, int& exponent) {
     const char* p = begin;
     if (*p == '-') ++p;
-    digits.clear();
+    digits.size = 0;
     while (p < end && *p != 'e') {
-        if (*p != '.') digits += *p;
+        if (*p != '.') digits.data[digits.size++] = *p;
         ++p;
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    digits.drop_trailing_zeros();
     ++p;  // 'e'
     std::from_chars(*p == '+' ? p + 1 : p, end, exponent);
 }
@@ -843,7 +869,7 @@ std::optional<std::uint64_t> scaled_single(float f, int k) {
 // ties to even) and the decimal exponent of the first: the same digits as a
 // correctly rounded decimal conversion, computed in integer arithmetic.
 // Nothing for magnitudes outside about 1e-23 to 3e38.
-bool single_digits(float f, std::string& digits, int& exponent) {
+bool single_digits(float f, digit_buffer& digits, int& exponent) {
     // 10^E <= |f| < 10^(E+1). The guess comes from the binary exponent and a
     // table of powers of ten (a hint only: one off, it is corrected below).
     static const auto powers = [] {
@@ -874,10 +900,9 @@ bool single_digits(float f, std::string& digits, int& exponent) {
             ++guess;
             continue;
         }
-        char buf[16];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *n);
-        digits.assign(buf, end);
-        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        auto [end, ec] = std::to_chars(digits.data, digits.data + sizeof digits.data, *n);
+        digits.size = static_cast<std::size_t>(end - digits.data);
+        digits.drop_trailing_zeros();
         exponent = guess;
         return true;
     }
@@ -931,14 +956,14 @@ void print_number(std::string& out, const Number& n) {
                 return;
             }
             // Eight significant digits of the exact binary value.
-            std::string digits;
+            digit_buffer digits;
             int exponent = 0;
             if (!single_digits(f, digits, exponent)) {
                 auto [end, ec] =
                     std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
                 split_scientific(buf, end, digits, exponent);
             }
-            write_float_digits(out, f < 0, digits, exponent,
+            write_float_digits(out, f < 0, digits.view(), exponent,
                                positional_magnitude(std::fabs(static_cast<double>(f))), 'e');
             return;
         }
@@ -950,10 +975,10 @@ void print_number(std::string& out, const Number& n) {
             }
             // The shortest digits that read back as the same double.
             auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-            std::string digits;
+            digit_buffer digits;
             int exponent = 0;
             split_scientific(buf, end, digits, exponent);
-            write_float_digits(out, d < 0, digits, exponent, positional_magnitude(std::fabs(d)),
+            write_float_digits(out, d < 0, digits.view(), exponent, positional_magnitude(std::fabs(d)),
                                'd');
             return;
         }
