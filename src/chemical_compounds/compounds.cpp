@@ -31,6 +31,10 @@ namespace {
 }
 
 const elements::element& element_of(const elements::designator& d) {
+    // A resolved record, the usual case, needs no look-up.
+    if (const auto* record = std::get_if<const elements::element*>(&d); record && *record) {
+        return **record;
+    }
     // A name word is looked up by its text in place, without a copy.
     const auto* word = std::get_if<elements::name_word>(&d);
     const elements::element* e =

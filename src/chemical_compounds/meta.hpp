@@ -102,6 +102,61 @@ class accumulator {
     std::string* variable_;
 };
 
+// An accumulator whose variable is a view, for grammars that append stretches
+// of their own text. While the collected text is one stretch of memory (each
+// append continuing where the last ended, the usual case) it stays a view and
+// nothing is copied; otherwise it is copied into one of two buffers. They take
+// turns, so the text a force hands out stays valid until the next force. What
+// is appended must outlive the use of the variable.
+class view_accumulator {
+   public:
+    explicit view_accumulator(std::string_view& variable) : variable_(&variable) {}
+
+    void append(char c) {
+        if (!in_buffer_) to_buffer();
+        buffers_[active_].push_back(c);
+    }
+    void append(std::string_view text) {
+        if (text.empty()) return;
+        if (in_buffer_) {
+            buffers_[active_].append(text);
+        } else if (view_.empty()) {
+            view_ = text;
+        } else if (view_.data() + view_.size() == text.data()) {
+            view_ = std::string_view(view_.data(), view_.size() + text.size());
+        } else {
+            to_buffer();
+            buffers_[active_].append(text);
+        }
+    }
+    // Sets the variable to the text collected since the last force (possibly
+    // empty) and starts collecting anew.
+    void force() {
+        if (in_buffer_) {
+            *variable_ = buffers_[active_];
+            active_ ^= 1;
+            buffers_[active_].clear();
+            in_buffer_ = false;
+        } else {
+            *variable_ = view_;
+        }
+        view_ = {};
+    }
+
+   private:
+    void to_buffer() {
+        buffers_[active_].assign(view_);
+        view_ = {};
+        in_buffer_ = true;
+    }
+
+    std::string_view* variable_;
+    std::string_view view_;
+    bool in_buffer_ = false;
+    unsigned active_ = 0;
+    std::string buffers_[2];
+};
+
 // Forces every accumulator given. Always yields true: the last text set
 // counts as a match even when it is empty.
 template <class... Accumulators>

@@ -99,11 +99,11 @@ std::size_t item_bound(std::string_view string, std::size_t index, std::size_t e
 
 // Appends the element item of a name and a count to a list, built in place.
 void append_element(formula& list, std::string_view name, count_value count) {
-    elements::designator word(elements::name_word{std::string(name)});
-    if (count.one) {
-        list.emplace_back(item_kind::element, std::move(word));
-    } else {
-        list.emplace_back(item_kind::element_pair, std::move(word), std::move(count.number));
+    item& added = list.emplace_back();
+    added.element.emplace<elements::name_word>().text.assign(name);
+    if (!count.one) {
+        added.kind = item_kind::element_pair;
+        added.count = std::move(count.number);
     }
 }
 
@@ -176,7 +176,7 @@ class grammar {
             // nothing was taken, and index still steps back onto the last
             // character, which is a letter or ")" and so starts no further item.
             --s_.index;
-            count_acc_.append('1');
+            count_acc_.append(std::string_view("1"));
             return true;
         });
     }
@@ -257,7 +257,7 @@ class grammar {
     // action runs, and the caller reports the error (or, for try_parse,
     // nothing), so no exception needs to travel up the rules.
     bool stop_at_bad_count() {
-        if (!bad_count_) bad_count_text_ = count_;
+        if (!bad_count_) bad_count_text_.assign(count_);
         bad_count_ = true;
         return false;
     }
@@ -267,10 +267,10 @@ class grammar {
     std::string bad_count_text_;
     formula top_;
     std::vector<formula> open_;
-    std::string name_;
-    std::string count_;
-    meta::accumulator name_acc_{name_};
-    meta::accumulator count_acc_{count_};
+    std::string_view name_;
+    std::string_view count_;
+    meta::view_accumulator name_acc_{name_};
+    meta::view_accumulator count_acc_{count_};
 };
 
 }  // namespace

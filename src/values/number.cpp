@@ -411,7 +411,15 @@ struct number_ops {
         }
         bool fa = ka == single_index || ka == double_index;
         bool fb = kb == single_index || kb == double_index;
-        if (fa && fb) {
+        // A float against an integer that a double holds exactly (every
+        // float widens to a double exactly too).
+        constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;
+        auto small_in_double = [](const Number& n) {
+            if (n.rep_.index() != small_integer) return false;
+            std::int64_t v = std::get<std::int64_t>(n.rep_);
+            return v >= -exact_in_double && v <= exact_in_double;
+        };
+        if ((fa && fb) || (fa && small_in_double(b)) || (fb && small_in_double(a))) {
             double x = to_float<double>(a), y = to_float<double>(b);  // a single widens exactly
             return (x > y) - (x < y);
         }
@@ -495,7 +503,22 @@ bool Number::is_zero() const {
     }
 }
 
-bool Number::is_negative() const { return number_ops::compare(*this, Number()) < 0; }
+bool Number::is_negative() const {
+    switch (rep_.index()) {
+        case small_integer:
+            return std::get<std::int64_t>(rep_) < 0;
+        case big_integer:
+            return sgn(std::get<mpz_class>(rep_)) < 0;
+        case exact_ratio:
+            return sgn(std::get<mpq_class>(rep_)) < 0;
+        case single_index:
+            return std::get<float>(rep_) < 0.0f;  // -0.0 is zero, not negative
+        case double_index:
+            return std::get<double>(rep_) < 0.0;
+        default:
+            return std::get<small_ratio>(rep_).num < 0;
+    }
+}
 
 Number operator+(const Number& a, const Number& b) {
     return number_ops::arithmetic(number_ops::op::add, a, b);
@@ -746,42 +769,53 @@ namespace {
 // a point, the rest and the exponent after the marker.
 void write_float_digits(std::string& out, bool negative, std::string_view digits, int exponent,
                         bool positional, char marker) {
-    if (negative) out += '-';
+    // Composed in a local buffer and appended once: at most a sign, 17
+    // digits, 7 zeros of padding, "0.", the point and "d0" or an exponent.
+    char buf[64];
+    char* p = buf;
+    auto put = [&p](std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    };
+    auto zeros = [&p](std::size_t count) {
+        std::memset(p, '0', count);
+        p += count;
+    };
+    if (negative) *p++ = '-';
     if (positional) {
         if (exponent >= 0) {
             std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
             if (digits.size() >= int_len) {
-                out.append(digits.substr(0, int_len));
-                out += '.';
+                put(digits.substr(0, int_len));
+                *p++ = '.';
                 if (digits.size() > int_len) {
-                    out.append(digits.substr(int_len));
+                    put(digits.substr(int_len));
                 } else {
-                    out += '0';
+                    *p++ = '0';
                 }
             } else {
-                out.append(digits);
-                out.append(int_len - digits.size(), '0');
-                out += ".0";
+                put(digits);
+                zeros(int_len - digits.size());
+                put(".0");
             }
         } else {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out.append(digits);
+            put("0.");
+            zeros(static_cast<std::size_t>(-exponent - 1));
+            put(digits);
         }
-        if (marker == 'd') out += "d0";
-        return;
-    }
-    out += digits[0];
-    out += '.';
-    if (digits.size() > 1) {
-        out.append(digits.substr(1));
+        if (marker == 'd') put("d0");
     } else {
-        out += '0';
+        *p++ = digits[0];
+        *p++ = '.';
+        if (digits.size() > 1) {
+            put(digits.substr(1));
+        } else {
+            *p++ = '0';
+        }
+        *p++ = marker;
+        p = std::to_chars(p, buf + sizeof buf, exponent).ptr;
     }
-    out += marker;
-    char buf[16];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, exponent);
-    out.append(buf, end);
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 // The significant digits of a float, at most 17 of a double.
