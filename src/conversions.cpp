@@ -31,6 +31,11 @@ struct tables {
     Number standard_temperature = Number::single_float(273.15f);
     Number standard_pressure = Number(101300);
     Number pascals_per_kilopascal = Number(1000);
+    // Two subterms of the litre conversions at the standard conditions, found
+    // once: standard_pressure / pascals_per_kilopascal and
+    // molar_gas_constant * standard_temperature.
+    Number standard_kilopascals = standard_pressure / pascals_per_kilopascal;
+    Number standard_gas_factor = molar_gas_constant * standard_temperature;
     std::vector<std::string_view> allowed_units;
     std::vector<prefix_row> prefix_table;
 };
@@ -48,10 +53,6 @@ Number power_of_ten(int exponent) {
 
 const Number& temperature_of(const gas_conditions& at) {
     return at.temperature ? *at.temperature : t().standard_temperature;
-}
-
-const Number& pressure_of(const gas_conditions& at) {
-    return at.pressure ? *at.pressure : t().standard_pressure;
 }
 
 // The conversions below take the formula weight, computed once per amount.
@@ -229,14 +230,24 @@ Number moles_to_grams(const Number& moles, const compounds::compound& c) {
     return grams_from_moles(moles, compounds::formula_weight(c));
 }
 
+namespace {
+
+Number kilopascals_of(const gas_conditions& at) {
+    return at.pressure ? *at.pressure / t().pascals_per_kilopascal : t().standard_kilopascals;
+}
+
+Number gas_factor_of(const gas_conditions& at) {
+    return at.temperature ? t().molar_gas_constant * *at.temperature : t().standard_gas_factor;
+}
+
+}  // namespace
+
 Number moles_to_liters(const Number& moles, const gas_conditions& at) {
-    return ((moles * t().molar_gas_constant) * temperature_of(at)) /
-           (pressure_of(at) / t().pascals_per_kilopascal);
+    return ((moles * t().molar_gas_constant) * temperature_of(at)) / kilopascals_of(at);
 }
 
 Number liters_to_moles(const Number& liters, const gas_conditions& at) {
-    return (liters * (pressure_of(at) / t().pascals_per_kilopascal)) /
-           (t().molar_gas_constant * temperature_of(at));
+    return (liters * kilopascals_of(at)) / gas_factor_of(at);
 }
 
 Number celcius_to_kelvin(const Number& degrees) { return degrees + t().standard_temperature; }

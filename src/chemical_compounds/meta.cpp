@@ -7,10 +7,6 @@
 
 namespace meta {
 
-state make_state(std::string_view string, std::size_t index, std::size_t end) {
-    return state{string, index, end == std::string_view::npos ? string.size() : end};
-}
-
 bool match(state& s, std::string_view literal) {
     const std::size_t start = s.index;
     for (char c : literal) {

@@ -30,8 +30,10 @@ struct state {
 };
 
 // A state over string[index, end); an end of npos stands for the whole text.
-state make_state(std::string_view string, std::size_t index = 0,
-                 std::size_t end = std::string_view::npos);
+inline state make_state(std::string_view string, std::size_t index = 0,
+                        std::size_t end = std::string_view::npos) {
+    return state{string, index, end == std::string_view::npos ? string.size() : end};
+}
 
 // One-character literal: matches and advances by one when the next character
 // is c; otherwise leaves index unchanged.

@@ -27,6 +27,15 @@ __extension__ typedef unsigned __int128 uint128;
 uint128 magnitude_of(int128 v) { return v < 0 ? uint128(0) - uint128(v) : uint128(v); }
 
 uint128 gcd128(uint128 a, uint128 b) {
+    if ((a >> 64) == 0 && (b >> 64) == 0) {  // the usual case: 64-bit steps
+        auto x = static_cast<std::uint64_t>(a), y = static_cast<std::uint64_t>(b);
+        while (y != 0) {
+            std::uint64_t r = x % y;
+            x = y;
+            y = r;
+        }
+        return x;
+    }
     while (b != 0) {
         uint128 t = a % b;
         a = b;
