@@ -150,12 +150,17 @@ values::Number formula_weight(const elements::designator& d) {
 void pprint_compound(const compound& c, pprint_options options) {
     values::stream& out = options.stream != nullptr ? *options.stream : values::standard_output();
     if (options.parens) out.put('(');
-    // Every piece is made before any is written, so a missing element leaves
-    // nothing of the pieces behind.
-    static std::string text;  // storage reused from call to call
-    text.clear();
-    print_items(text, c);
-    out.write(text);
+    // Written straight into the buffer; a missing element takes back what the
+    // items wrote, so that nothing of them is left behind.
+    out.write_with([&c](std::string& text) {
+        const std::size_t mark = text.size();
+        try {
+            print_items(text, c);
+        } catch (...) {
+            text.resize(mark);
+            throw;
+        }
+    });
     if (options.parens) out.put(')');
 }
 

@@ -12,31 +12,11 @@ namespace values {
 
 namespace {
 
-constexpr std::size_t flush_threshold = 1 << 16;
-
 stream standard_output_stream(STDOUT_FILENO);
 
 }  // namespace
 
 stream& standard_output() { return standard_output_stream; }
-
-void stream::write(std::string_view text) {
-    if (text.empty()) return;
-    buffer_.append(text);
-    at_line_start_ = text.back() == '\n';
-    if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
-}
-
-void stream::wrote() {
-    at_line_start_ = buffer_.back() == '\n';
-    if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
-}
-
-void stream::put(char c) {
-    buffer_ += c;
-    at_line_start_ = c == '\n';
-    if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
-}
 
 void stream::flush() {
     if (fd_ < 0) return;

@@ -23,8 +23,18 @@ class stream {
     stream(const stream&) = delete;
     stream& operator=(const stream&) = delete;
 
-    void write(std::string_view text);
-    void put(char c);
+    // Inline: they run several times for every answer.
+    void write(std::string_view text) {
+        if (text.empty()) return;
+        buffer_.append(text.data(), text.size());
+        at_line_start_ = text.back() == '\n';
+        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
+    }
+    void put(char c) {
+        buffer_.push_back(c);
+        at_line_start_ = c == '\n';
+        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
+    }
     // Lets the writer append to the buffer directly (no copy in between),
     // then keeps the line-start flag and the flushing right.
     template <class Writer>
@@ -59,7 +69,13 @@ class stream {
     void flush();
 
    private:
-    void wrote();
+    // Standard output is written out once this much is buffered.
+    static constexpr std::size_t flush_threshold = 1 << 16;
+
+    void wrote() {
+        at_line_start_ = buffer_.back() == '\n';
+        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
+    }
 
     std::string buffer_;
     int fd_ = -1;
