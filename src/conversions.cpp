@@ -83,9 +83,19 @@ std::optional<Number> to_liters(std::string_view base, const Number& amount, con
     return std::nullopt;
 }
 
+// Equality of the short texts of the unit tables, compared in line (a
+// general comparison calls out for every row).
+constexpr bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k] != b[k]) return false;
+    }
+    return true;
+}
+
 bool is_base_unit(std::string_view unit) {
     for (std::string_view u : t().allowed_units) {
-        if (u == unit) return true;
+        if (same_text(u, unit)) return true;
     }
     return false;
 }
@@ -166,7 +176,7 @@ outcome parse_compound_query(std::string_view text, values::stream& out) {
 
 bool is_prefix(std::string_view text) {
     for (const prefix_row& row : t().prefix_table) {
-        if (row.prefix == text) return true;
+        if (same_text(row.prefix, text)) return true;
     }
     return false;
 }
@@ -255,7 +265,7 @@ Number kelvin_to_celcius(const Number& kelvins) { return kelvins - t().standard_
 
 const Number& get_prefix_multiplier(std::string_view prefix) {
     for (const prefix_row& row : t().prefix_table) {
-        if (row.prefix == prefix) return row.multiplier;
+        if (same_text(row.prefix, prefix)) return row.multiplier;
     }
     values::raise<values::simple_error>(
         values::format(values::to_text, "Metric prefix ~S not found", prefix));
@@ -263,7 +273,7 @@ const Number& get_prefix_multiplier(std::string_view prefix) {
 
 Number prefixed_to_base(std::string_view prefix, const Number& amount) {
     for (const prefix_row& row : t().prefix_table) {
-        if (row.prefix != prefix) continue;
+        if (!same_text(row.prefix, prefix)) continue;
         switch (amount.kind()) {
             case values::kind::single_float:
                 return amount * row.as_single;

@@ -182,16 +182,18 @@ values::stream& out() { return values::standard_output(); }
 // Writes the label, a colon and a space, and reads the entry; the empty text
 // at the end of input.
 std::string prompt_for(std::string_view label) {
-    values::format(out(), "~A: ", label);
+    out().write(label);  // "~A: "
+    out().write(": ");
     auto line = input().read_line();
     return line ? std::string(*line) : std::string();
 }
 
 template <class... Args>
 void display_message(std::string_view control, const Args&... args) {
-    std::string text = values::format(values::to_text, control, args...);
-    values::format(out(), "~&~A~%", text);
-    out().flush();
+    // "~&~A~%" around the message; it is flushed with the next prompt.
+    out().fresh_line();
+    values::format(out(), control, args...);
+    out().put('\n');
 }
 
 bool just_one_missing(std::span<const std::optional<Number>> values_given) {
@@ -338,7 +340,6 @@ void select_law_dialog() {
     values::format(out(), "3. Combined gas Law (everything)~%");
     values::format(out(), "4. Ideal gas Law (just one state)~%");
     values::format(out(), "~%> ");
-    out().flush();
     auto line = input().read_line();
     std::optional<Number> choice = safe_read_number_from_string(line ? *line : std::string_view());
     if (choice && choice->is_integer()) {
