@@ -3,6 +3,7 @@
 
 #include <array>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "compound_names.hpp"
@@ -109,6 +110,42 @@ amount convert_amount(const Number& given, compounds::compound c, std::string_vi
 // an error costs far more than answering; the guard still catches every error.
 enum class outcome { answered, nothing, failed };
 
+// Writes the element report, expanded ahead of time from its control string:
+//   "~A (~A)~%Atomic weight: ~A g/mol~%Atomic number: ~A~%"
+//   "Electronegativity: ~A~%Oxidation states: ~A~%Boiling point: ~:[none~;~A K~]"
+void write_element_report(const elements::element& e, values::stream& out) {
+    out.write(e.name());
+    out.write(" (");
+    out.write(e.symbol());
+    out.write(")\nAtomic weight: ");
+    out.write_number(e.atomic_weight());
+    out.write(" g/mol\nAtomic number: ");
+    out.write_number(e.atomic_number());
+    out.write("\nElectronegativity: ");
+    out.write_number(e.electronegativity());
+    out.write("\nOxidation states: ");
+    out.write(e.oxidation_states());
+    out.write("\nBoiling point: ");
+    if (e.boiling_point()) {  // ~:[none~;~A K~]
+        out.write_number(*e.boiling_point());
+        out.write(" K");
+    } else {
+        out.write("none");
+    }
+}
+
+// The report of an element, made the first time it is asked for. Element
+// records never change and are never freed, so a report stays right for as
+// long as its record's address is in use.
+const std::string& element_report(const elements::element& e) {
+    static std::unordered_map<const elements::element*, std::string> reports;
+    auto found = reports.find(&e);
+    if (found != reports.end()) return found->second;
+    values::stream text;
+    write_element_report(e, text);
+    return reports.emplace(&e, std::move(text.buffer())).first->second;
+}
+
 // The element report for a text of letters (a name word, looked up by symbol
 // and then by name) or of number characters (read as a number: an integer is
 // an atomic number; any other number fails, as get_element raises for it).
@@ -128,27 +165,7 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
         e = elements::get_element(*n);
     }
     if (!e) return outcome::nothing;
-    // The element report, expanded ahead of time from its control string:
-    //   "~A (~A)~%Atomic weight: ~A g/mol~%Atomic number: ~A~%"
-    //   "Electronegativity: ~A~%Oxidation states: ~A~%Boiling point: ~:[none~;~A K~]"
-    out.write(e->name());
-    out.write(" (");
-    out.write(e->symbol());
-    out.write(")\nAtomic weight: ");
-    out.write_number(e->atomic_weight());
-    out.write(" g/mol\nAtomic number: ");
-    out.write_number(e->atomic_number());
-    out.write("\nElectronegativity: ");
-    out.write_number(e->electronegativity());
-    out.write("\nOxidation states: ");
-    out.write(e->oxidation_states());
-    out.write("\nBoiling point: ");
-    if (e->boiling_point()) {  // ~:[none~;~A K~]
-        out.write_number(*e->boiling_point());
-        out.write(" K");
-    } else {
-        out.write("none");
-    }
+    out.write(element_report(*e));
     return outcome::answered;
 }
 

@@ -33,7 +33,8 @@ struct element_fields {
     std::optional<values::Number> electronegativity = values::Number::single_float(0.0f);
 };
 
-// One chemical element. Immutable once built.
+// One chemical element. Immutable once built; a record made by defelement
+// keeps its address for the whole run, even after initialize().
 class element {
    public:
     const std::string& name() const { return fields_.name; }
