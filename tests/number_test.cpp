@@ -103,6 +103,17 @@ TEST(NumberPrinting, PrintedForms) {
         {Number::ratio(3, 250), "3/250"},
         {Number::ratio(9, 2000000000000), "9/2000000000000"},
         {Number::ratio(-1, 2), "-1/2"},
+        // Past 64 bits, up to 127 bits and beyond, where GMP takes over.
+        {Number(mpz_class("-18446744073709551617")), "-18446744073709551617"},
+        {Number(mpz_class("10000000000000000000000000000")), "10000000000000000000000000000"},
+        {Number(mpz_class("170141183460469231731687303715884105727")),
+         "170141183460469231731687303715884105727"},
+        {Number(mpz_class("170141183460469231731687303715884105728")),
+         "170141183460469231731687303715884105728"},
+        {Number::ratio(mpz_class(1), mpz_class("1000000000000000000000000")),
+         "1/1000000000000000000000000"},
+        {Number::ratio(mpz_class("-100000000000000000000000000007"), mpz_class(10)),
+         "-100000000000000000000000000007/10"},
         {single(39.948f), "39.948002"},
         {single(0.89f), "0.88999999"},
         {single(1.00794f), "1.0079401"},
@@ -198,6 +209,22 @@ TEST(NumberArithmetic, Contagion) {
         {Number(INT64_MIN) - Number(1), "integer -9223372036854775809"},
         {Number(mpz_class("9223372036854775808")) - Number(1), "integer 9223372036854775807"},
         {-Number(INT64_MIN), "integer 9223372036854775808"},
+        // Around the 127-bit limit of the terms held without GMP.
+        {Number(mpz_class("170141183460469231731687303715884105727")) + Number(1),
+         "integer 170141183460469231731687303715884105728"},
+        {Number(mpz_class("-170141183460469231731687303715884105727")) - Number(1),
+         "integer -170141183460469231731687303715884105728"},
+        {Number(mpz_class("170141183460469231731687303715884105728")) - Number(1),
+         "integer 170141183460469231731687303715884105727"},
+        {Number(mpz_class("13043817825332782212")) * Number(mpz_class("13043817825332782212")),
+         "integer 170141183460469231722567801800623612944"},
+        {Number::ratio(mpz_class(5), mpz_class("1000000000000000000000000")) *
+             Number(mpz_class("1000000000000000000000000")),
+         "integer 5"},
+        {Number::ratio(mpz_class(1), mpz_class("10000000000000000000000000000000000000")) /
+             Number(100),
+         "ratio 1/1000000000000000000000000000000000000000"},
+        {Number(std::uint64_t{18446744073709551615u}), "integer 18446744073709551615"},
         {abs(Number::ratio(-1, 2)), "ratio 1/2"},
         {abs(single(-2.0f)), "single 2.0"},
         {increment(Number::ratio(1, 2)), "ratio 3/2"},
@@ -362,6 +389,11 @@ TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
         if (i % 2) num = -num;
         mpz_class big_num(static_cast<long>(num)), big_den(static_cast<long>(den));
         if (i % 3 == 0) big_num *= mpz_class("1000000000000000");  // past 64 bits
+        if (i % 5 == 0) big_den *= mpz_class("1000000000000000000000");
+        if (i % 7 == 0 && i % 3 != 0) {  // now and then past 127 bits, within range
+            big_num <<= 70;
+            big_den = (big_den << 40) + 1;
+        }
         Number n = Number::ratio(big_num, big_den);
         mpq_class exact(big_num, big_den);
         exact.canonicalize();
@@ -372,19 +404,25 @@ TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
 }
 
 TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
-    // The same sums and products with terms that fit 64 bits and with terms
-    // that do not give the same exact results.
-    const Number big = Number(mpz_class("18446744073709551616"));  // 2^64
+    // The same sums and products with terms that fit 64 bits, with terms that
+    // fit 128 bits and with terms that need GMP give the same exact results.
+    const Number scales[] = {
+        Number(mpz_class("18446744073709551616")),                       // 2^64
+        Number(mpz_class("1361129467683753853853498429727072845824"))};  // 2^130
     const Number cases[] = {Number::ratio(3, 250), Number::ratio(-7, 9), Number(5),
                             Number::ratio(INT64_MAX, 3), Number(INT64_MIN)};
-    for (const Number& a : cases) {
-        for (const Number& b : cases) {
-            SCOPED_TRACE(print_number(a) + " and " + print_number(b));
-            EXPECT_EQ(print_number(a + b), print_number((a * big + b * big) / big));
-            EXPECT_EQ(print_number(a * b), print_number((a * big) * (b * big) / big / big));
-            EXPECT_EQ(print_number(a / b), print_number((a * big) / (b * big)));
-            EXPECT_EQ(print_number(a - b), print_number((a * big - b * big) / big));
-            EXPECT_EQ(a < b, a * big < b * big);
+    for (const Number& big : scales) {
+        for (const Number& a : cases) {
+            for (const Number& b : cases) {
+                SCOPED_TRACE(print_number(a) + " and " + print_number(b) + " scaled by " +
+                             print_number(big));
+                EXPECT_EQ(print_number(a + b), print_number((a * big + b * big) / big));
+                EXPECT_EQ(print_number(a * b), print_number((a * big) * (b * big) / big / big));
+                EXPECT_EQ(print_number(a / b), print_number((a * big) / (b * big)));
+                EXPECT_EQ(print_number(a - b), print_number((a * big - b * big) / big));
+                EXPECT_EQ(a < b, a * big < b * big);
+                EXPECT_EQ(a == b, a / big == b / big);
+            }
         }
     }
 }

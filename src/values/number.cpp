@@ -20,11 +20,21 @@ constexpr int exact_ratio = 2;
 constexpr int single_index = 3;
 constexpr int double_index = 4;
 constexpr int small_ratio_index = 5;
+constexpr int wide_integer = 6;
 
-__extension__ typedef __int128 int128;
+using int128 = wide_int;
 __extension__ typedef unsigned __int128 uint128;
 
+static_assert(GMP_NUMB_BITS == 64, "the conversions below take a 128-bit value as two limbs");
+
 uint128 magnitude_of(int128 v) { return v < 0 ? uint128(0) - uint128(v) : uint128(v); }
+
+// The largest magnitude a wide_int or a small_ratio term may have: 2^127 - 1,
+// so that negating one never overflows.
+constexpr uint128 wide_limit = (uint128(1) << 127) - 1;
+
+bool fits_wide(int128 v) { return magnitude_of(v) <= wide_limit; }
+bool fits_int64(int128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
 
 uint128 gcd128(uint128 a, uint128 b) {
     if ((a >> 64) == 0 && (b >> 64) == 0) {  // the usual case: 64-bit steps
@@ -51,19 +61,35 @@ int bit_length(uint128 v) {
     return low == 0 ? 0 : 64 - __builtin_clzll(low);
 }
 
-mpz_class mpz_of(int128 v) {
+// Sets z to v, reusing z's storage.
+void set_mpz(mpz_ptr z, int128 v) {
     uint128 m = magnitude_of(v);
-    mpz_class z(static_cast<unsigned long>(static_cast<std::uint64_t>(m >> 64)));
-    z <<= 64;
-    z += static_cast<unsigned long>(static_cast<std::uint64_t>(m));
-    return v < 0 ? mpz_class(-z) : z;
+    mpz_set_ui(z, static_cast<unsigned long>(static_cast<std::uint64_t>(m >> 64)));
+    mpz_mul_2exp(z, z, 64);
+    mpz_add_ui(z, z, static_cast<unsigned long>(static_cast<std::uint64_t>(m)));
+    if (v < 0) mpz_neg(z, z);
 }
 
-// The same rounding as round_rational, for a ratio of two 64-bit magnitudes:
-// the quotient then needs at most 55 + 64 bits, and the result is always a
-// normal number of either float type.
+mpz_class mpz_of(int128 v) {
+    mpz_class z;
+    set_mpz(z.get_mpz_t(), v);
+    return z;
+}
+
+// The value of z when its magnitude fits 127 bits; nothing otherwise.
+std::optional<int128> wide_of(mpz_srcptr z) {
+    if (mpz_sizeinbase(z, 2) > 127) return std::nullopt;
+    // A limb past the end reads as zero.
+    uint128 m = (uint128(mpz_getlimbn(z, 1)) << 64) | uint128(mpz_getlimbn(z, 0));
+    int128 v = static_cast<int128>(m);
+    return mpz_sgn(z) < 0 ? -v : v;
+}
+
+// The same rounding as round_rational, for a ratio of two magnitudes below
+// 2^64: the quotient then needs at most 55 + 64 bits, and the result is
+// always a normal number of either float type.
 template <class F>
-F round_small_ratio(std::int64_t num, std::int64_t den) {
+F round_small_ratio(int128 num, int128 den) {
     constexpr int precision = std::numeric_limits<F>::digits;
     uint128 p = magnitude_of(num), d = static_cast<uint128>(den);
     int e = bit_length(p) - bit_length(d);
@@ -148,6 +174,19 @@ F round_rational(const mpz_class& num, const mpz_class& den) {
     return sign < 0 ? -result : result;
 }
 
+// Rounds num/den (den > 0, both magnitudes within 127 bits) as round_rational
+// does; in 128-bit arithmetic when both fit 64 bits.
+template <class F>
+F round_wide_ratio(int128 num, int128 den) {
+    if ((magnitude_of(num) >> 64) == 0 && (static_cast<uint128>(den) >> 64) == 0) {
+        return round_small_ratio<F>(num, den);
+    }
+    static mpz_class n, d;  // storage reused from call to call
+    set_mpz(n.get_mpz_t(), num);
+    set_mpz(d.get_mpz_t(), den);
+    return round_rational<F>(n, d);
+}
+
 template <class F>
 F integer_to_float(std::int64_t v) {
     return static_cast<F>(v);  // the conversion instruction rounds to nearest, ties to even
@@ -172,9 +211,14 @@ struct number_ops {
     static const rep& of(const Number& n) { return n.rep_; }
 
     static mpz_class as_mpz(const Number& n) {
-        if (n.rep_.index() == small_integer)
-            return mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_)));
-        return std::get<mpz_class>(n.rep_);
+        switch (n.rep_.index()) {
+            case small_integer:
+                return mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_)));
+            case wide_integer:
+                return mpz_of(std::get<int128>(n.rep_));
+            default:
+                return std::get<mpz_class>(n.rep_);
+        }
     }
 
     static const mpz_class& one() {
@@ -194,10 +238,14 @@ struct number_ops {
                 return scratch;
             case small_ratio_index: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                mpq_set_si(scratch.get_mpq_t(), static_cast<long>(r.num),
-                           static_cast<unsigned long>(r.den));
+                set_mpz(mpq_numref(scratch.get_mpq_t()), r.num);
+                set_mpz(mpq_denref(scratch.get_mpq_t()), r.den);
                 return scratch;
             }
+            case wide_integer:
+                set_mpz(mpq_numref(scratch.get_mpq_t()), std::get<int128>(n.rep_));
+                mpz_set_ui(mpq_denref(scratch.get_mpq_t()), 1);
+                return scratch;
             case big_integer:
                 mpq_set_z(scratch.get_mpq_t(), std::get<mpz_class>(n.rep_).get_mpz_t());
                 return scratch;
@@ -216,9 +264,10 @@ struct number_ops {
                 return std::get<mpq_class>(n.rep_);
             case small_ratio_index: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                return mpq_class(mpz_class(static_cast<long>(r.num)),
-                                 mpz_class(static_cast<long>(r.den)));
+                return mpq_class(mpz_of(r.num), mpz_of(r.den));
             }
+            case wide_integer:
+                return mpq_class(mpz_of(std::get<int128>(n.rep_)));
             default:
                 raise<type_error>("not an exact number");
         }
@@ -239,8 +288,10 @@ struct number_ops {
                 return static_cast<F>(std::get<float>(n.rep_));
             case small_ratio_index: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                return round_small_ratio<F>(r.num, r.den);
+                return round_wide_ratio<F>(r.num, r.den);
             }
+            case wide_integer:
+                return round_wide_ratio<F>(std::get<int128>(n.rep_), 1);
             default: {
                 double d = std::get<double>(n.rep_);
                 if constexpr (std::is_same_v<F, float>) {
@@ -271,48 +322,65 @@ struct number_ops {
         return F(0);
     }
 
-    static bool is_small(std::size_t k) { return k == small_integer || k == small_ratio_index; }
+    static bool is_small(std::size_t k) {
+        return k == small_integer || k == small_ratio_index || k == wide_integer;
+    }
 
     static void terms(const Number& n, int128& num, int128& den) {
-        if (n.rep_.index() == small_integer) {
-            num = std::get<std::int64_t>(n.rep_);
-            den = 1;
-        } else {
-            const auto& r = std::get<Number::small_ratio>(n.rep_);
-            num = r.num;
-            den = r.den;
+        switch (n.rep_.index()) {
+            case small_integer:
+                num = std::get<std::int64_t>(n.rep_);
+                den = 1;
+                return;
+            case wide_integer:
+                num = std::get<int128>(n.rep_);
+                den = 1;
+                return;
+            default: {
+                const auto& r = std::get<Number::small_ratio>(n.rep_);
+                num = r.num;
+                den = r.den;
+            }
         }
     }
 
-    // Exact arithmetic on 64-bit integers and ratios in 128 bits: every
-    // product of two 64-bit terms, and the sum of two such, fits.
-    static Number small_exact(op o, const Number& a, const Number& b) {
+    // Exact arithmetic on integers and ratios whose terms fit 127 bits, in
+    // 128 bits. Nothing when a product or sum overflows (never for 64-bit
+    // terms, whose products fit): GMP is needed then.
+    static std::optional<Number> small_exact(op o, const Number& a, const Number& b) {
         int128 an, ad, bn, bd, num = 0, den = 1;
         terms(a, an, ad);
         terms(b, bn, bd);
+        bool overflow = false;
+        auto mul = [&overflow](int128 x, int128 y) {
+            int128 z;
+            overflow |= __builtin_mul_overflow(x, y, &z);
+            return z;
+        };
         switch (o) {
             case op::add:
-                num = an * bd + bn * ad;
-                den = ad * bd;
+                overflow |= __builtin_add_overflow(mul(an, bd), mul(bn, ad), &num);
+                den = mul(ad, bd);
                 break;
             case op::sub:
-                num = an * bd - bn * ad;
-                den = ad * bd;
+                overflow |= __builtin_sub_overflow(mul(an, bd), mul(bn, ad), &num);
+                den = mul(ad, bd);
                 break;
             case op::mul:
-                num = an * bn;
-                den = ad * bd;
+                num = mul(an, bn);
+                den = mul(ad, bd);
                 break;
             case op::div:
                 if (bn == 0) raise<arithmetic_error>("division by zero");
-                num = an * bd;
-                den = ad * bn;
+                num = mul(an, bd);
+                den = mul(ad, bn);
                 if (den < 0) {
-                    num = -num;
-                    den = -den;
+                    overflow |= __builtin_sub_overflow(int128{0}, num, &num);
+                    overflow |= __builtin_sub_overflow(int128{0}, den, &den);
                 }
                 break;
         }
+        if (overflow) return std::nullopt;
         return from_terms(num, den);
     }
 
@@ -323,16 +391,12 @@ struct number_ops {
             num /= static_cast<int128>(g);
             den /= static_cast<int128>(g);
         }
-        constexpr int128 lo = INT64_MIN, hi = INT64_MAX;
-        bool num_fits = num >= lo && num <= hi, den_fits = den <= hi;
         if (den == 1) {
-            if (num_fits) return Number(static_cast<std::int64_t>(num));
+            if (fits_int64(num)) return Number(static_cast<std::int64_t>(num));
+            if (fits_wide(num)) return Number(rep(std::in_place_index<wide_integer>, num));
             return Number::from_mpz(mpz_of(num));
         }
-        if (num_fits && den_fits) {
-            return Number(rep(Number::small_ratio{static_cast<std::int64_t>(num),
-                                                  static_cast<std::int64_t>(den)}));
-        }
+        if (fits_wide(num) && fits_wide(den)) return Number(rep(Number::small_ratio{num, den}));
         return Number(rep(mpq_class(mpz_of(num), mpz_of(den))));
     }
 
@@ -345,9 +409,6 @@ struct number_ops {
         if (ka == single_index || kb == single_index) {
             return Number(
                 rep(check_single(apply<float>(o, to_float<float>(a), to_float<float>(b)))));
-        }
-        if (is_small(ka) && is_small(kb) && (ka == small_ratio_index || kb == small_ratio_index)) {
-            return small_exact(o, a, b);
         }
         if (ka == small_integer && kb == small_integer) {
             std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_), z;
@@ -366,8 +427,10 @@ struct number_ops {
                     if (y != -1 && x % y == 0) return Number(x / y);
                     break;
             }
-            // A ratio, or a result just past 64 bits: 128 bits hold it.
-            return small_exact(o, a, b);
+            // A ratio, or a result just past 64 bits: 128 bits hold it (below).
+        }
+        if (is_small(ka) && is_small(kb)) {
+            if (std::optional<Number> result = small_exact(o, a, b)) return std::move(*result);
         }
         if (ka != exact_ratio && kb != exact_ratio && ka != small_ratio_index &&
             kb != small_ratio_index && o != op::div) {
@@ -401,7 +464,6 @@ struct number_ops {
                 break;
         }
         return Number::from_mpq(std::move(result));
-        return Number();
     }
 
     // Exact comparison of any two numbers: -1, 0 or 1.
@@ -412,11 +474,13 @@ struct number_ops {
             return (x > y) - (x < y);
         }
         if (is_small(ka) && is_small(kb)) {
-            int128 an, ad, bn, bd;
+            int128 an, ad, bn, bd, x, y;
             terms(a, an, ad);
             terms(b, bn, bd);
-            int128 x = an * bd, y = bn * ad;
-            return (x > y) - (x < y);
+            if (!__builtin_mul_overflow(an, bd, &x) && !__builtin_mul_overflow(bn, ad, &y)) {
+                return (x > y) - (x < y);
+            }
+            // The cross products need more than 128 bits: compared exactly below.
         }
         bool fa = ka == single_index || ka == double_index;
         bool fb = kb == single_index || kb == double_index;
@@ -444,15 +508,17 @@ Number::Number(const mpz_class& value) : Number(from_mpz(value)) {}
 Number Number::from_mpz(mpz_class value) {
     if (mpz_fits_slong_p(value.get_mpz_t()))
         return Number(static_cast<std::int64_t>(value.get_si()));
+    if (std::optional<wide_int> wide = wide_of(value.get_mpz_t())) {
+        return Number(rep(std::in_place_index<wide_integer>, *wide));
+    }
     return Number(rep(std::move(value)));
 }
 
 Number Number::from_mpq(mpq_class value) {
     if (value.get_den() == 1) return from_mpz(value.get_num());
-    if (mpz_fits_slong_p(value.get_num_mpz_t()) && mpz_fits_slong_p(value.get_den_mpz_t())) {
-        return Number(rep(small_ratio{static_cast<std::int64_t>(value.get_num().get_si()),
-                                      static_cast<std::int64_t>(value.get_den().get_si())}));
-    }
+    std::optional<wide_int> num = wide_of(value.get_num_mpz_t());
+    std::optional<wide_int> den = wide_of(value.get_den_mpz_t());
+    if (num && den) return Number(rep(small_ratio{*num, *den}));
     return Number(rep(std::move(value)));
 }
 
@@ -476,6 +542,7 @@ kind Number::kind() const {
     switch (rep_.index()) {
         case small_integer:
         case big_integer:
+        case wide_integer:
             return kind::integer;
         case exact_ratio:
         case small_ratio_index:
@@ -524,6 +591,8 @@ bool Number::is_negative() const {
             return std::get<float>(rep_) < 0.0f;  // -0.0 is zero, not negative
         case double_index:
             return std::get<double>(rep_) < 0.0;
+        case wide_integer:
+            return std::get<wide_int>(rep_) < 0;
         default:
             return std::get<small_ratio>(rep_).num < 0;
     }
@@ -960,6 +1029,30 @@ void append_digits(std::string& out, mpz_srcptr z) {
     out.resize(old + std::strlen(out.data() + old));
 }
 
+// Appends the decimal digits of v (with "-" when negative).
+void append_wide(std::string& out, int128 v) {
+    char buf[48];
+    char* p = buf;
+    if (v < 0) *p++ = '-';
+    uint128 m = magnitude_of(v);
+    constexpr std::uint64_t ten_to_19 = 10000000000000000000u;
+    if ((m >> 64) == 0) {
+        p = std::to_chars(p, buf + sizeof buf, static_cast<std::uint64_t>(m)).ptr;
+    } else {
+        // m < 2^127, so m / 10^19 < 2^64: the high digits, then 19 more.
+        auto high = static_cast<std::uint64_t>(m / ten_to_19);
+        auto low = static_cast<std::uint64_t>(m % ten_to_19);
+        p = std::to_chars(p, buf + sizeof buf, high).ptr;
+        char digits[20];
+        char* end = std::to_chars(digits, digits + sizeof digits, low).ptr;
+        std::size_t n = static_cast<std::size_t>(end - digits);
+        std::memset(p, '0', 19 - n);
+        std::memcpy(p + (19 - n), digits, n);
+        p += 19;
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf));
+}
+
 bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magnitude <= 1e7; }
 
 }  // namespace
@@ -985,13 +1078,14 @@ void print_number(std::string& out, const Number& n) {
         }
         case small_ratio_index: {
             const auto& q = std::get<Number::small_ratio>(r);
-            auto [num_end, ec1] = std::to_chars(buf, buf + 24, q.num);
-            out.append(buf, num_end);
+            append_wide(out, q.num);
             out += '/';
-            auto [den_end, ec2] = std::to_chars(buf, buf + 24, q.den);
-            out.append(buf, den_end);
+            append_wide(out, q.den);
             return;
         }
+        case wide_integer:
+            append_wide(out, std::get<wide_int>(r));
+            return;
         case single_index: {
             float f = std::get<float>(r);
             if (f == 0.0f) {
@@ -1021,8 +1115,8 @@ void print_number(std::string& out, const Number& n) {
             digit_buffer digits;
             int exponent = 0;
             split_scientific(buf, end, digits, exponent);
-            write_float_digits(out, d < 0, digits.view(), exponent, positional_magnitude(std::fabs(d)),
-                               'd');
+            write_float_digits(out, d < 0, digits.view(), exponent,
+                               positional_magnitude(std::fabs(d)), 'd');
             return;
         }
     }

@@ -19,12 +19,16 @@ namespace values {
 
 enum class kind { integer, ratio, single_float, double_float };
 
+// The 128-bit integer that holds exact values too large for 64 bits and small
+// enough not to need GMP.
+__extension__ typedef __int128 wide_int;
+
 class Number {
    public:
-    // How a ratio whose terms both fit 64 bits is held (lowest terms).
+    // How a ratio whose terms both fit 127 bits is held (lowest terms).
     struct small_ratio {
-        std::int64_t num;
-        std::int64_t den;
+        wide_int num;
+        wide_int den;
     };
 
     // The integer 0.
@@ -33,8 +37,7 @@ class Number {
     template <std::integral I>
     requires(!std::same_as<I, bool>) Number(I value) : rep_(static_cast<std::int64_t>(value)) {
         if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
-            if (value > static_cast<I>(INT64_MAX))
-                rep_ = mpz_class(static_cast<unsigned long>(value));
+            if (value > static_cast<I>(INT64_MAX)) rep_.template emplace<wide_int>(value);
         }
     }
     explicit Number(const mpz_class& value);
@@ -88,10 +91,12 @@ class Number {
 
    private:
     // Invariants: an integer that fits 64 bits is always held as int64_t, a
-    // ratio whose terms fit 64 bits as small_ratio (so GMP is used only for
+    // larger one whose magnitude fits 127 bits as wide_int, a ratio whose
+    // terms' magnitudes fit 127 bits as small_ratio (so GMP is used only for
     // values that need it); a ratio has a denominator greater than 1 and is
     // in lowest terms; floats are finite.
-    using rep = std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio>;
+    using rep =
+        std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio, wide_int>;
     explicit Number(rep r) : rep_(std::move(r)) {}
     static Number from_mpz(mpz_class value);
     static Number from_mpq(mpq_class value);
