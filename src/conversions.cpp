@@ -173,7 +173,7 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
 // formula is written first, then the description and the weight are found,
 // as the answer reads.
 outcome parse_compound_query(std::string_view text, values::stream& out) {
-    std::optional<compounds::compound> parsed = compounds::try_parse_compound(text);
+    std::optional<compounds::compound> parsed = compounds::try_parse_resolving(text);
     if (!parsed) return outcome::failed;  // a count that is no whole number
     compounds::compound& c = *parsed;
     if (c.empty()) return outcome::nothing;
@@ -207,7 +207,7 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     // the table.
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
-    std::optional<compounds::compound> parsed = compounds::try_parse_compound(query.compound);
+    std::optional<compounds::compound> parsed = compounds::try_parse_resolving(query.compound);
     if (!parsed || !compounds::resolve(*parsed)) return outcome::failed;
     compounds::compound& c = *parsed;
     if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {

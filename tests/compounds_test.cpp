@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +122,32 @@ TEST_F(Compounds, PrintingTheEmptyCompoundIsATypeError) {
     EXPECT_THROW(compounds::pprint_compound(parse_compound("H2 Xx"), {.stream = &buffer}),
                  values::type_error);
     EXPECT_EQ(buffer.buffer(), "");
+    // What was written before stays.
+    buffer.write("Compound: ");
+    EXPECT_THROW(compounds::pprint_compound(parse_compound("(O H) Xx"), {.stream = &buffer}),
+                 values::type_error);
+    EXPECT_EQ(buffer.buffer(), "Compound: ");
+}
+
+// Parsing with the elements resolved as they are read gives what parsing and
+// then resolving gives: the same items, the same print and weight, and the
+// same failure for a name that is no element.
+TEST_F(Compounds, ParsingWhileResolvingMatchesResolvingAfterwards) {
+    for (std::string_view formula : {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx",
+                                     "(O Xx)2", "Na Cl  Zz", "", "2 H"}) {
+        SCOPED_TRACE(formula);
+        std::optional<compound> after = compounds::try_parse_compound(formula);
+        std::optional<compound> during = compounds::try_parse_resolving(formula);
+        ASSERT_TRUE(after && during);
+        ASSERT_EQ(during->size(), after->size());
+        const bool resolved = compounds::resolve(*after);
+        EXPECT_EQ(compounds::resolve(*during), resolved);
+        if (resolved) {
+            EXPECT_EQ(pprint_compound_to_text(*during), pprint_compound_to_text(*after));
+            EXPECT_TRUE(values::identical(formula_weight(*during), formula_weight(*after)));
+        }
+    }
+    EXPECT_EQ(compounds::try_parse_resolving("H2.5 O"), std::nullopt);  // no whole count
 }
 
 TEST_F(Compounds, DeepestGroupsWeighAndPrint) {

@@ -134,6 +134,36 @@ TEST(StringAccumulation, EveryAccumulatorIsForcedTogether) {
     EXPECT_EQ(b, "2");
 }
 
+// A view accumulator copies nothing while the appended texts follow one
+// another in memory, copies once they do not, and keeps each forced text
+// intact until the next force.
+TEST(StringAccumulation, ViewAccumulatorCollectsStretchesOfItsText) {
+    const std::string_view text = "Ca12 (O H)2";
+    std::string_view name = "old";
+    meta::view_accumulator acc(name);
+    acc.append(text.substr(0, 1));
+    acc.append(text.substr(1, 1));
+    meta::force_string_accumulation(acc);
+    EXPECT_EQ(name, "Ca");
+    EXPECT_EQ(name.data(), text.data());  // a view into the text itself
+
+    acc.append(text.substr(0, 2));
+    acc.append(text.substr(6, 1));  // not where the last append ended
+    acc.append('x');
+    const std::string_view first = [&] {
+        meta::force_string_accumulation(acc);
+        return name;
+    }();
+    EXPECT_EQ(first, "CaOx");
+    acc.append('y');
+    acc.append(text.substr(8, 1));
+    EXPECT_EQ(first, "CaOx");  // still whole while the next text is collected
+    meta::force_string_accumulation(acc);
+    EXPECT_EQ(name, "yH");
+    meta::force_string_accumulation(acc);
+    EXPECT_EQ(name, "");
+}
+
 class RuleTrace : public ::testing::Test {
    protected:
     void SetUp() override {

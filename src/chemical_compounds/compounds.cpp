@@ -80,6 +80,10 @@ std::optional<compound> try_parse_compound(std::string_view text) {
     return compound_parsing::try_parse_compound(text);
 }
 
+std::optional<compound> try_parse_resolving(std::string_view text) {
+    return compound_parsing::try_parse_resolving(text);
+}
+
 compound get_compound(std::string_view text) { return parse_compound(text); }
 
 compound get_compound(const values::Number&) { return {}; }
@@ -178,6 +182,10 @@ bool resolve(compound& c) {
         if (i.kind == item_kind::group_pair) {
             if (!resolve(i.group)) return false;
             continue;
+        }
+        if (const auto* record = std::get_if<const elements::element*>(&i.element);
+            record && *record) {
+            continue;  // resolved already
         }
         const elements::element* e = nullptr;
         if (const auto* word = std::get_if<elements::name_word>(&i.element)) {

@@ -28,6 +28,10 @@ compound parse_compound(std::string_view text);
 // a whole number.
 std::optional<compound> try_parse_compound(std::string_view text);
 
+// As try_parse_compound, with every name that names an element already
+// replaced by its record, so that resolve has little left to do.
+std::optional<compound> try_parse_resolving(std::string_view text);
+
 // A compound is returned as it is; a text is parsed (as parse_compound); a
 // number gives the empty compound.
 inline const compound& get_compound(const compound& c) { return c; }

@@ -97,10 +97,16 @@ std::size_t item_bound(std::string_view string, std::size_t index, std::size_t e
     return bound;
 }
 
-// Appends the element item of a name and a count to a list, built in place.
-void append_element(formula& list, std::string_view name, count_value count) {
+// Appends the element item of a name and a count to a list, built in place;
+// with resolving, the element's record stands for a name that has one.
+void append_element(formula& list, std::string_view name, count_value count, bool resolving) {
     item& added = list.emplace_back();
-    added.element.emplace<elements::name_word>().text.assign(name);
+    const elements::element* record = resolving ? elements::text_element(name) : nullptr;
+    if (record != nullptr) {
+        added.element = record;
+    } else {
+        added.element.emplace<elements::name_word>().text.assign(name);
+    }
     if (!count.one) {
         added.kind = item_kind::element_pair;
         added.count = std::move(count.number);
@@ -113,8 +119,8 @@ void append_element(formula& list, std::string_view name, count_value count) {
 // its "(" set aside.
 class grammar {
    public:
-    grammar(std::string_view string, std::size_t index, std::size_t end)
-        : s_(meta::make_state(string, index, end)) {
+    grammar(std::string_view string, std::size_t index, std::size_t end, bool resolving = false)
+        : s_(meta::make_state(string, index, end)), resolving_(resolving) {
         top_.reserve(item_bound(s_.string, s_.index, s_.end));
     }
 
@@ -224,7 +230,7 @@ class grammar {
             meta::force_string_accumulation(name_acc_, count_acc_);
             std::optional<count_value> count = try_read_count(count_);
             if (!count) return stop_at_bad_count();
-            append_element(current(), name_, std::move(*count));
+            append_element(current(), name_, std::move(*count), resolving_);
             return true;
         }
         if (bad_count_) return false;
@@ -263,6 +269,7 @@ class grammar {
     }
 
     meta::state s_;
+    bool resolving_;
     bool bad_count_ = false;
     std::string bad_count_text_;
     formula top_;
@@ -292,6 +299,10 @@ formula parse_compound(std::string_view string, std::size_t index, std::size_t e
 std::optional<formula> try_parse_compound(std::string_view string, std::size_t index,
                                           std::size_t end) {
     return grammar(string, index, end).run();
+}
+
+std::optional<formula> try_parse_resolving(std::string_view string) {
+    return grammar(string, 0, std::string_view::npos, true).run();
 }
 
 void initialize() { meta_debug = false; }

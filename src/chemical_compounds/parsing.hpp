@@ -99,6 +99,11 @@ formula parse_compound(std::string_view string, std::size_t index = 0,
 std::optional<formula> try_parse_compound(std::string_view string, std::size_t index = 0,
                                           std::size_t end = std::string_view::npos);
 
+// As try_parse_compound over the whole text, but each name that names an
+// element is replaced by the element's record as it is read (the look-up
+// compounds::resolve makes); a name that names none stays a name word.
+std::optional<formula> try_parse_resolving(std::string_view string);
+
 // Turns the trace off.
 void initialize();
 
