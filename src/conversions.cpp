@@ -101,7 +101,39 @@ bool is_base_unit(std::string_view unit) {
     return false;
 }
 
-amount convert_amount(const Number& given, compounds::compound c, std::string_view units);
+// The moles, grams and litres of an amount of a compound.
+struct conversion {
+    std::optional<Number> moles, grams, liters;
+};
+
+conversion convert_amount(const Number& given, const compounds::compound& c,
+                          std::string_view units);
+
+// The items of the formula being answered. They are kept from line to line so
+// that the list's storage is reused; the items themselves are let go when the
+// answer is done, and so is the storage after a very long formula.
+class formula_scratch {
+   public:
+    formula_scratch() : items_(storage()) {}
+    ~formula_scratch() {
+        items_.clear();
+        if (items_.capacity() > kept_capacity) compounds::compound().swap(items_);
+    }
+    formula_scratch(const formula_scratch&) = delete;
+    formula_scratch& operator=(const formula_scratch&) = delete;
+
+    compounds::compound& items() { return items_; }
+
+   private:
+    static constexpr std::size_t kept_capacity = 256;
+
+    static compounds::compound& storage() {
+        static compounds::compound items;
+        return items;
+    }
+
+    compounds::compound& items_;
+};
 
 // What an answer builder found: an answer (written), no answer, or an error
 // raised while the answer was built. The builders find the common errors
@@ -173,9 +205,10 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
 // formula is written first, then the description and the weight are found,
 // as the answer reads.
 outcome parse_compound_query(std::string_view text, values::stream& out) {
-    std::optional<compounds::compound> parsed = compounds::try_parse_resolving(text);
-    if (!parsed) return outcome::failed;  // a count that is no whole number
-    compounds::compound& c = *parsed;
+    formula_scratch scratch;
+    compounds::compound& c = scratch.items();
+    if (!compounds::try_parse_resolving(text, c))
+        return outcome::failed;  // a count: no whole number
     if (c.empty()) return outcome::nothing;
     if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
@@ -207,17 +240,19 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     // the table.
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
-    std::optional<compounds::compound> parsed = compounds::try_parse_resolving(query.compound);
-    if (!parsed || !compounds::resolve(*parsed)) return outcome::failed;
-    compounds::compound& c = *parsed;
+    formula_scratch scratch;
+    compounds::compound& c = scratch.items();
+    if (!compounds::try_parse_resolving(query.compound, c) || !compounds::resolve(c)) {
+        return outcome::failed;
+    }
     if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {
         return outcome::failed;
     }
-    amount a = convert_amount(*n, std::move(c), query.units);
+    conversion a = convert_amount(*n, c, query.units);
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
     out.write_number(a.moles);
     out.write(" mol of ");
-    compounds::pprint_compound(a.compound, {.stream = &out});
+    compounds::pprint_compound(c, {.stream = &out});
     out.write(", ");
     out.write_number(a.grams);
     out.write(" g, ");
@@ -331,20 +366,25 @@ std::optional<Number> unit_to_liters(std::string_view base, const Number& amount
 amount parse_amount(const query_parsing::query_parse_result& query) {
     std::optional<Number> read = values::read_number(query.amount);
     if (!read) values::raise<values::reader_error>("the amount is not a number");
-    return convert_amount(*read, compounds::parse_compound(query.compound), query.units);
+    compounds::compound c = compounds::parse_compound(query.compound);
+    conversion converted = convert_amount(*read, c, query.units);
+    return amount{.moles = std::move(converted.moles),
+                  .grams = std::move(converted.grams),
+                  .liters = std::move(converted.liters),
+                  .compound = std::move(c)};
 }
 
 namespace {
 
-amount convert_amount(const Number& given, compounds::compound c, std::string_view units) {
-    amount result;
-    result.compound = std::move(c);
+conversion convert_amount(const Number& given, const compounds::compound& c,
+                          std::string_view units) {
+    conversion result;
     auto [base, in_base] = split_unit_and_return_base(units, given);
     if (base == "mol" || base == "g" || base == "L") {
         // The weight is the same for all three conversions; weigh once. The
         // conversions are pure, so the moles found from grams or litres are
         // the same value that the litres or grams are then found from.
-        Number weight = compounds::formula_weight(result.compound);
+        Number weight = compounds::formula_weight(c);
         result.moles = to_moles(base, in_base, weight, {});
         if (base == "mol") {
             result.grams = grams_from_moles(in_base, weight);

@@ -133,21 +133,22 @@ TEST_F(Compounds, PrintingTheEmptyCompoundIsATypeError) {
 // then resolving gives: the same items, the same print and weight, and the
 // same failure for a name that is no element.
 TEST_F(Compounds, ParsingWhileResolvingMatchesResolvingAfterwards) {
+    compound during;  // reused from formula to formula, as the answers do
     for (std::string_view formula : {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx",
                                      "(O Xx)2", "Na Cl  Zz", "", "2 H"}) {
         SCOPED_TRACE(formula);
         std::optional<compound> after = compounds::try_parse_compound(formula);
-        std::optional<compound> during = compounds::try_parse_resolving(formula);
-        ASSERT_TRUE(after && during);
-        ASSERT_EQ(during->size(), after->size());
+        ASSERT_TRUE(after);
+        ASSERT_TRUE(compounds::try_parse_resolving(formula, during));
+        ASSERT_EQ(during.size(), after->size());
         const bool resolved = compounds::resolve(*after);
-        EXPECT_EQ(compounds::resolve(*during), resolved);
+        EXPECT_EQ(compounds::resolve(during), resolved);
         if (resolved) {
-            EXPECT_EQ(pprint_compound_to_text(*during), pprint_compound_to_text(*after));
-            EXPECT_TRUE(values::identical(formula_weight(*during), formula_weight(*after)));
+            EXPECT_EQ(pprint_compound_to_text(during), pprint_compound_to_text(*after));
+            EXPECT_TRUE(values::identical(formula_weight(during), formula_weight(*after)));
         }
     }
-    EXPECT_EQ(compounds::try_parse_resolving("H2.5 O"), std::nullopt);  // no whole count
+    EXPECT_FALSE(compounds::try_parse_resolving("H2.5 O", during));  // no whole count
 }
 
 TEST_F(Compounds, DeepestGroupsWeighAndPrint) {

@@ -80,8 +80,8 @@ std::optional<compound> try_parse_compound(std::string_view text) {
     return compound_parsing::try_parse_compound(text);
 }
 
-std::optional<compound> try_parse_resolving(std::string_view text) {
-    return compound_parsing::try_parse_resolving(text);
+bool try_parse_resolving(std::string_view text, compound& into) {
+    return compound_parsing::try_parse_resolving(text, into);
 }
 
 compound get_compound(std::string_view text) { return parse_compound(text); }

@@ -29,8 +29,9 @@ compound parse_compound(std::string_view text);
 std::optional<compound> try_parse_compound(std::string_view text);
 
 // As try_parse_compound, with every name that names an element already
-// replaced by its record, so that resolve has little left to do.
-std::optional<compound> try_parse_resolving(std::string_view text);
+// replaced by its record, so that resolve has little left to do. The items go
+// into `into`, whose storage is reused; false when a count is no whole number.
+bool try_parse_resolving(std::string_view text, compound& into);
 
 // A compound is returned as it is; a text is parsed (as parse_compound); a
 // number gives the empty compound.

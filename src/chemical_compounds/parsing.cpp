@@ -119,18 +119,20 @@ void append_element(formula& list, std::string_view name, count_value count, boo
 // its "(" set aside.
 class grammar {
    public:
-    grammar(std::string_view string, std::size_t index, std::size_t end, bool resolving = false)
-        : s_(meta::make_state(string, index, end)), resolving_(resolving) {
+    // The items go into `into`, emptied first; its storage is reused.
+    grammar(std::string_view string, std::size_t index, std::size_t end, formula& into,
+            bool resolving = false)
+        : s_(meta::make_state(string, index, end)), top_(into), resolving_(resolving) {
+        top_.clear();
         top_.reserve(item_bound(s_.string, s_.index, s_.end));
     }
 
-    // The items read, or nothing when a count was no whole number.
-    std::optional<formula> run() {
+    // Reads the items; false when a count was no whole number.
+    bool run() {
         main();  // whether it matched does not matter: the items read so far are the result
-        if (bad_count_) return std::nullopt;
+        if (bad_count_) return false;
         meta::force_string_accumulation(name_acc_, count_acc_);
-        if (top_.capacity() > 2 * top_.size() + slack) top_.shrink_to_fit();  // stopped early?
-        return std::move(top_);
+        return true;
     }
 
     // The text of the first count that was no whole number, for the message.
@@ -139,7 +141,6 @@ class grammar {
    private:
     // Most groups hold one or two items.
     static constexpr std::size_t small_group = 2;
-    static constexpr std::size_t slack = 16;
 
     formula& current() { return open_.empty() ? top_ : open_.back(); }
 
@@ -269,10 +270,10 @@ class grammar {
     }
 
     meta::state s_;
+    formula& top_;
     bool resolving_;
     bool bad_count_ = false;
     std::string bad_count_text_;
-    formula top_;
     std::vector<formula> open_;
     std::string_view name_;
     std::string_view count_;
@@ -289,20 +290,35 @@ item strings_to_element_list(std::string_view name, std::string_view count) {
     return item{item_kind::element_pair, std::move(word), n.number, {}};
 }
 
+namespace {
+
+// A list reserved for more items than the text turned out to hold (the
+// grammar stopped early) is cut down to size.
+void fit(formula& items) {
+    constexpr std::size_t slack = 16;
+    if (items.capacity() > 2 * items.size() + slack) items.shrink_to_fit();
+}
+
+}  // namespace
+
 formula parse_compound(std::string_view string, std::size_t index, std::size_t end) {
-    grammar g(string, index, end);
-    std::optional<formula> result = g.run();
-    if (!result) bad_count(g.bad_count_text());
-    return std::move(*result);
+    formula items;
+    grammar g(string, index, end, items);
+    if (!g.run()) bad_count(g.bad_count_text());
+    fit(items);
+    return items;
 }
 
 std::optional<formula> try_parse_compound(std::string_view string, std::size_t index,
                                           std::size_t end) {
-    return grammar(string, index, end).run();
+    formula items;
+    if (!grammar(string, index, end, items).run()) return std::nullopt;
+    fit(items);
+    return items;
 }
 
-std::optional<formula> try_parse_resolving(std::string_view string) {
-    return grammar(string, 0, std::string_view::npos, true).run();
+bool try_parse_resolving(std::string_view string, formula& into) {
+    return grammar(string, 0, std::string_view::npos, into, true).run();
 }
 
 void initialize() { meta_debug = false; }

@@ -101,8 +101,10 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 
 // As try_parse_compound over the whole text, but each name that names an
 // element is replaced by the element's record as it is read (the look-up
-// compounds::resolve makes); a name that names none stays a name word.
-std::optional<formula> try_parse_resolving(std::string_view string);
+// compounds::resolve makes); a name that names none stays a name word. The
+// items go into `into`, whose storage is reused; false, with `into` holding
+// what was read before, when a count is no whole number.
+bool try_parse_resolving(std::string_view string, formula& into);
 
 // Turns the trace off.
 void initialize();
