@@ -23,7 +23,7 @@ constexpr int small_ratio_index = 5;
 constexpr int wide_integer = 6;
 
 using int128 = wide_int;
-__extension__ typedef unsigned __int128 uint128;
+using uint128 = wide_uint;
 
 static_assert(GMP_NUMB_BITS == 64, "the conversions below take a 128-bit value as two limbs");
 
@@ -215,7 +215,7 @@ struct number_ops {
             case small_integer:
                 return mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_)));
             case wide_integer:
-                return mpz_of(std::get<int128>(n.rep_));
+                return mpz_of(std::get<wide_halves>(n.rep_).value());
             default:
                 return std::get<mpz_class>(n.rep_);
         }
@@ -238,12 +238,12 @@ struct number_ops {
                 return scratch;
             case small_ratio_index: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                set_mpz(mpq_numref(scratch.get_mpq_t()), r.num);
-                set_mpz(mpq_denref(scratch.get_mpq_t()), r.den);
+                set_mpz(mpq_numref(scratch.get_mpq_t()), r.num.value());
+                set_mpz(mpq_denref(scratch.get_mpq_t()), r.den.value());
                 return scratch;
             }
             case wide_integer:
-                set_mpz(mpq_numref(scratch.get_mpq_t()), std::get<int128>(n.rep_));
+                set_mpz(mpq_numref(scratch.get_mpq_t()), std::get<wide_halves>(n.rep_).value());
                 mpz_set_ui(mpq_denref(scratch.get_mpq_t()), 1);
                 return scratch;
             case big_integer:
@@ -264,10 +264,10 @@ struct number_ops {
                 return std::get<mpq_class>(n.rep_);
             case small_ratio_index: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                return mpq_class(mpz_of(r.num), mpz_of(r.den));
+                return mpq_class(mpz_of(r.num.value()), mpz_of(r.den.value()));
             }
             case wide_integer:
-                return mpq_class(mpz_of(std::get<int128>(n.rep_)));
+                return mpq_class(mpz_of(std::get<wide_halves>(n.rep_).value()));
             default:
                 raise<type_error>("not an exact number");
         }
@@ -288,10 +288,10 @@ struct number_ops {
                 return static_cast<F>(std::get<float>(n.rep_));
             case small_ratio_index: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                return round_wide_ratio<F>(r.num, r.den);
+                return round_wide_ratio<F>(r.num.value(), r.den.value());
             }
             case wide_integer:
-                return round_wide_ratio<F>(std::get<int128>(n.rep_), 1);
+                return round_wide_ratio<F>(std::get<wide_halves>(n.rep_).value(), 1);
             default: {
                 double d = std::get<double>(n.rep_);
                 if constexpr (std::is_same_v<F, float>) {
@@ -333,13 +333,13 @@ struct number_ops {
                 den = 1;
                 return;
             case wide_integer:
-                num = std::get<int128>(n.rep_);
+                num = std::get<wide_halves>(n.rep_).value();
                 den = 1;
                 return;
             default: {
                 const auto& r = std::get<Number::small_ratio>(n.rep_);
-                num = r.num;
-                den = r.den;
+                num = r.num.value();
+                den = r.den.value();
             }
         }
     }
@@ -393,10 +393,12 @@ struct number_ops {
         }
         if (den == 1) {
             if (fits_int64(num)) return Number(static_cast<std::int64_t>(num));
-            if (fits_wide(num)) return Number(rep(std::in_place_index<wide_integer>, num));
+            if (fits_wide(num)) return Number(rep(wide_halves::of(num)));
             return Number::from_mpz(mpz_of(num));
         }
-        if (fits_wide(num) && fits_wide(den)) return Number(rep(Number::small_ratio{num, den}));
+        if (fits_wide(num) && fits_wide(den)) {
+            return Number(rep(Number::small_ratio{wide_halves::of(num), wide_halves::of(den)}));
+        }
         return Number(rep(mpq_class(mpz_of(num), mpz_of(den))));
     }
 
@@ -509,7 +511,7 @@ Number Number::from_mpz(mpz_class value) {
     if (mpz_fits_slong_p(value.get_mpz_t()))
         return Number(static_cast<std::int64_t>(value.get_si()));
     if (std::optional<wide_int> wide = wide_of(value.get_mpz_t())) {
-        return Number(rep(std::in_place_index<wide_integer>, *wide));
+        return Number(rep(wide_halves::of(*wide)));
     }
     return Number(rep(std::move(value)));
 }
@@ -518,7 +520,7 @@ Number Number::from_mpq(mpq_class value) {
     if (value.get_den() == 1) return from_mpz(value.get_num());
     std::optional<wide_int> num = wide_of(value.get_num_mpz_t());
     std::optional<wide_int> den = wide_of(value.get_den_mpz_t());
-    if (num && den) return Number(rep(small_ratio{*num, *den}));
+    if (num && den) return Number(rep(small_ratio{wide_halves::of(*num), wide_halves::of(*den)}));
     return Number(rep(std::move(value)));
 }
 
@@ -592,9 +594,9 @@ bool Number::is_negative() const {
         case double_index:
             return std::get<double>(rep_) < 0.0;
         case wide_integer:
-            return std::get<wide_int>(rep_) < 0;
+            return std::get<wide_halves>(rep_).value() < 0;
         default:
-            return std::get<small_ratio>(rep_).num < 0;
+            return std::get<small_ratio>(rep_).num.value() < 0;
     }
 }
 
@@ -1078,13 +1080,13 @@ void print_number(std::string& out, const Number& n) {
         }
         case small_ratio_index: {
             const auto& q = std::get<Number::small_ratio>(r);
-            append_wide(out, q.num);
+            append_wide(out, q.num.value());
             out += '/';
-            append_wide(out, q.den);
+            append_wide(out, q.den.value());
             return;
         }
         case wide_integer:
-            append_wide(out, std::get<wide_int>(r));
+            append_wide(out, std::get<wide_halves>(r).value());
             return;
         case single_index: {
             float f = std::get<float>(r);

@@ -22,13 +22,29 @@ enum class kind { integer, ratio, single_float, double_float };
 // The 128-bit integer that holds exact values too large for 64 bits and small
 // enough not to need GMP.
 __extension__ typedef __int128 wide_int;
+__extension__ typedef unsigned __int128 wide_uint;
+
+// A wide_int as it is stored in a Number: two 64-bit halves, so that a Number
+// keeps the size and alignment its other kinds need.
+struct wide_halves {
+    std::uint64_t low;
+    std::uint64_t high;
+
+    static constexpr wide_halves of(wide_int v) {
+        const auto u = static_cast<wide_uint>(v);
+        return {static_cast<std::uint64_t>(u), static_cast<std::uint64_t>(u >> 64)};
+    }
+    constexpr wide_int value() const {
+        return static_cast<wide_int>((static_cast<wide_uint>(high) << 64) | low);
+    }
+};
 
 class Number {
    public:
     // How a ratio whose terms both fit 127 bits is held (lowest terms).
     struct small_ratio {
-        wide_int num;
-        wide_int den;
+        wide_halves num;
+        wide_halves den;
     };
 
     // The integer 0.
@@ -37,7 +53,7 @@ class Number {
     template <std::integral I>
     requires(!std::same_as<I, bool>) Number(I value) : rep_(static_cast<std::int64_t>(value)) {
         if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
-            if (value > static_cast<I>(INT64_MAX)) rep_.template emplace<wide_int>(value);
+            if (value > static_cast<I>(INT64_MAX)) rep_ = wide_halves::of(value);
         }
     }
     explicit Number(const mpz_class& value);
@@ -96,7 +112,7 @@ class Number {
     // values that need it); a ratio has a denominator greater than 1 and is
     // in lowest terms; floats are finite.
     using rep =
-        std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio, wide_int>;
+        std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio, wide_halves>;
     explicit Number(rep r) : rep_(std::move(r)) {}
     static Number from_mpz(mpz_class value);
     static Number from_mpq(mpq_class value);
