@@ -8,8 +8,9 @@
 namespace compound_names {
 namespace {
 
+// Lives for the whole run and is never torn down, like the element table.
 notes_table& table() {
-    static notes_table notes;
+    static notes_table& notes = *new notes_table;
     return notes;
 }
 

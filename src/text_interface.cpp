@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
@@ -93,18 +95,18 @@ class line_reader {
         start_ = consumed_;
         std::size_t scanned = start_;
         for (;;) {
-            std::size_t newline = buffer_.find('\n', scanned);
-            if (newline != std::string::npos) {
+            std::size_t newline = held().find('\n', scanned);
+            if (newline != std::string_view::npos) {
                 consumed_ = newline + 1;
-                return strip_cr(std::string_view(buffer_).substr(start_, newline - start_));
+                return strip_cr(held().substr(start_, newline - start_));
             }
-            std::size_t unread_scanned = buffer_.size() - start_;
+            std::size_t unread_scanned = filled_ - start_;
             bool more = !eof_ && fill();  // may move the unread text to the front
             scanned = start_ + unread_scanned;
             if (!more) {
-                if (start_ == buffer_.size()) return std::nullopt;
-                consumed_ = buffer_.size();  // a last line without a line break
-                return strip_cr(std::string_view(buffer_).substr(start_));
+                if (start_ == filled_) return std::nullopt;
+                consumed_ = filled_;  // a last line without a line break
+                return strip_cr(held().substr(start_));
             }
         }
     }
@@ -138,33 +140,45 @@ class line_reader {
         return line;
     }
 
+    // The text read and not yet consumed, from the start of the buffer.
+    std::string_view held() const { return {buffer_.get(), filled_}; }
+
     // Moves the unread text to the front and appends what standard input has;
-    // false at its end.
+    // false at its end. The buffer grows only for a line longer than it, and
+    // is never cleared first: a read writes over what was there.
     bool fill() {
         values::standard_output().flush();
-        buffer_.erase(0, start_);
+        std::size_t unread = filled_ - start_;
+        if (unread > 0 && start_ > 0) std::memmove(buffer_.get(), buffer_.get() + start_, unread);
+        filled_ = unread;
         start_ = 0;
         consumed_ = 0;
         constexpr std::size_t chunk = 1 << 16;
-        std::size_t old = buffer_.size();
-        buffer_.resize(old + chunk);
+        if (capacity_ - filled_ < chunk) {
+            std::size_t grown = std::max(2 * capacity_, filled_ + chunk);
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            if (filled_ > 0) std::memcpy(larger.get(), buffer_.get(), filled_);
+            buffer_ = std::move(larger);
+            capacity_ = grown;
+        }
         for (;;) {
-            ssize_t n = ::read(fd_, buffer_.data() + old, chunk);
+            ssize_t n = ::read(fd_, buffer_.get() + filled_, chunk);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                buffer_.resize(old);
                 eof_ = true;
                 return false;
             }
-            buffer_.resize(old + static_cast<std::size_t>(n));
+            filled_ += static_cast<std::size_t>(n);
             return true;
         }
     }
 
     int fd_;
     bool editing_;
-    std::string edited_;  // the last line read through the editor
-    std::string buffer_;
+    std::string edited_;              // the last line read through the editor
+    std::unique_ptr<char[]> buffer_;  // capacity_ bytes, of which filled_ hold text
+    std::size_t capacity_ = 0;
+    std::size_t filled_ = 0;
     std::size_t start_ = 0;     // where the line being read begins
     std::size_t consumed_ = 0;  // one past the last line returned
     bool eof_ = false;

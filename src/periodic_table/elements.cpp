@@ -53,8 +53,9 @@ struct case_blind_equal {
     }
 };
 
+// Keyed by views of the records' own texts, which live as long as the records.
 using text_index =
-    std::unordered_map<std::string, const element*, case_blind_hash, case_blind_equal>;
+    std::unordered_map<std::string_view, const element*, case_blind_hash, case_blind_equal>;
 
 // Symbols are one to three letters, so a symbol packs into a small integer
 // key (five bits a letter, letter case folded) and its look-up is one probe
@@ -115,8 +116,10 @@ struct table_state {
     std::unordered_map<std::int64_t, const element*> by_number;
 };
 
+// The table lives for the whole run and is never torn down: exit has nothing
+// to free that the system does not take back anyway.
 table_state& state() {
-    static table_state s;
+    static table_state& s = *new table_state;
     return s;
 }
 
@@ -196,6 +199,12 @@ void initialize() {
     s.letters_only_symbols = true;
     s.by_name.clear();
     s.by_number.clear();
+    // Room for the whole table, so that building it rehashes nothing.
+    constexpr std::size_t expected_elements = 128;
+    s.table.reserve(expected_elements);
+    s.by_symbol.reserve(expected_elements);
+    s.by_name.reserve(expected_elements);
+    s.by_number.reserve(expected_elements);
 }
 
 void defelement(std::string name, values::Number atomic_weight, values::Number atomic_number,
