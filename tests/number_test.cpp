@@ -130,6 +130,18 @@ TEST(NumberPrinting, PrintedForms) {
         {single(1e8f), "1.0e8"},
         {single(0.00048828125f), "4.8828125e-4"},
         {single(1.5e-7f), "1.5000001e-7"},
+        // Every layout of a single's digits: around the point, padded with
+        // zeros on either side, at the ends of the positional range, and a
+        // subnormal (printed by the general conversion).
+        {single(0.001f), "0.001"},
+        {single(0.0015f), "0.0015"},
+        {single(0.0625f), "0.0625"},
+        {single(100.0f), "100.0"},
+        {single(-1234.5f), "-1234.5"},
+        {single(9999999.0f), "9999999.0"},
+        {single(3.4028235e38f), "3.4028235e38"},
+        {single(1e-20f), "9.9999997e-21"},
+        {single(1e-40f), "9.9999461e-41"},
         {dbl(10.0), "10.0d0"},
         {dbl(0.5), "0.5d0"},
         {dbl(8.314472), "8.314472d0"},

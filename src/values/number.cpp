@@ -980,10 +980,11 @@ std::optional<std::uint64_t> scaled_single(float f, int k) {
 }
 
 // The eight significant digits of a single float's exact value (rounded,
-// ties to even) and the decimal exponent of the first: the same digits as a
-// correctly rounded decimal conversion, computed in integer arithmetic.
-// Nothing for magnitudes outside about 1e-23 to 3e38.
-bool single_digits(float f, digit_buffer& digits, int& exponent) {
+// ties to even) as an integer n, 10^7 <= n < 10^8, and the decimal exponent
+// of the first digit: the same digits as a correctly rounded decimal
+// conversion, computed in integer arithmetic. False for magnitudes outside
+// about 1e-23 to 3e38.
+bool single_decimal(float f, std::uint64_t& n, int& exponent) {
     // 10^E <= |f| < 10^(E+1). The guess comes from the binary exponent and a
     // table of powers of ten (a hint only: one off, it is corrected below).
     static const auto powers = [] {
@@ -993,8 +994,15 @@ bool single_digits(float f, digit_buffer& digits, int& exponent) {
         }
         return table;
     }();
-    int binary_exponent;
-    std::frexp(f, &binary_exponent);                    // 2^(b-1) <= |f| < 2^b
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    int binary_exponent;  // 2^(b-1) <= |f| < 2^b
+    if (biased != 0) {
+        binary_exponent = biased - 126;
+    } else {
+        std::frexp(f, &binary_exponent);  // a subnormal
+    }
     int guess = ((binary_exponent - 1) * 78913) >> 18;  // floor((b - 1) * log10(2))
     double magnitude = std::fabs(static_cast<double>(f));
     if (guess + 51 >= 0 && guess + 51 < static_cast<int>(powers.size()) &&
@@ -1002,25 +1010,88 @@ bool single_digits(float f, digit_buffer& digits, int& exponent) {
         ++guess;
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
-        std::optional<std::uint64_t> n = scaled_single(f, 7 - guess);
-        if (!n) return false;
-        if (*n < ten_to_7) {
+        std::optional<std::uint64_t> scaled = scaled_single(f, 7 - guess);
+        if (!scaled) return false;
+        if (*scaled < ten_to_7) {
             --guess;
             continue;
         }
-        if (*n >= ten_to_8) {
+        if (*scaled >= ten_to_8) {
             // The guess was low, or the digits rounded up to 10^8: one more
             // decimal place down gives 10000000 then.
             ++guess;
             continue;
         }
-        auto [end, ec] = std::to_chars(digits.data, digits.data + sizeof digits.data, *n);
-        digits.size = static_cast<std::size_t>(end - digits.data);
-        digits.drop_trailing_zeros();
+        n = *scaled;
         exponent = guess;
         return true;
     }
     return false;
+}
+
+// "00" to "99", for writing two digits at a time.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The printed form of a nonzero single float whose digits single_decimal
+// found: what write_float_digits writes for them, composed in place. Copies
+// are of a fixed eight bytes (a single has at most eight digits), from and
+// into buffers with room for them.
+void write_single(std::string& out, bool negative, std::uint64_t n, int exponent, bool positional) {
+    char digits[16] = {};
+    auto v = static_cast<std::uint32_t>(n);
+    for (int k = 6; k >= 0; k -= 2) {
+        std::memcpy(digits + k, digit_pairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    int count = 8;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    char buf[48];
+    char* p = buf;
+    if (negative) *p++ = '-';
+    if (positional) {
+        if (exponent >= 0) {
+            const int int_len = exponent + 1;  // at most 8, as |f| <= 10^7
+            std::memcpy(p, digits, 8);
+            if (count >= int_len) {
+                p += int_len;
+                *p++ = '.';
+                if (count > int_len) {
+                    std::memcpy(p, digits + int_len, 8);
+                    p += count - int_len;
+                } else {
+                    *p++ = '0';
+                }
+            } else {
+                p += count;
+                std::memset(p, '0', 8);
+                p += int_len - count;
+                *p++ = '.';
+                *p++ = '0';
+            }
+        } else {  // from 10^-3: at most two zeros after the point
+            *p++ = '0';
+            *p++ = '.';
+            std::memset(p, '0', 2);
+            p += -exponent - 1;
+            std::memcpy(p, digits, 8);
+            p += count;
+        }
+    } else {
+        *p++ = digits[0];
+        *p++ = '.';
+        if (count > 1) {
+            std::memcpy(p, digits + 1, 8);
+            p += count - 1;
+        } else {
+            *p++ = '0';
+        }
+        *p++ = 'e';
+        p = std::to_chars(p, buf + sizeof buf, exponent).ptr;
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 // Appends the decimal digits of z (with "-" when negative) straight into out.
@@ -1095,15 +1166,18 @@ void print_number(std::string& out, const Number& n) {
                 return;
             }
             // Eight significant digits of the exact binary value.
-            digit_buffer digits;
+            const bool positional = positional_magnitude(std::fabs(static_cast<double>(f)));
+            std::uint64_t digits_value;
             int exponent = 0;
-            if (!single_digits(f, digits, exponent)) {
-                auto [end, ec] =
-                    std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
-                split_scientific(buf, end, digits, exponent);
+            if (single_decimal(f, digits_value, exponent)) {
+                write_single(out, f < 0, digits_value, exponent, positional);
+                return;
             }
-            write_float_digits(out, f < 0, digits.view(), exponent,
-                               positional_magnitude(std::fabs(static_cast<double>(f))), 'e');
+            auto [end, ec] =
+                std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
+            digit_buffer digits;
+            split_scientific(buf, end, digits, exponent);
+            write_float_digits(out, f < 0, digits.view(), exponent, positional, 'e');
             return;
         }
         default: {
