@@ -214,6 +214,9 @@ TEST(NumberArithmetic, Contagion) {
         {Number::ratio(1, 2) - dbl(0.25), "double 0.25d0"},
         {single(0.5f) + dbl(0.25), "double 0.75d0"},
         {dbl(0.25) * single(2.0f), "double 0.5d0"},
+        // An integer meets a float as the nearest float of its kind.
+        {Number(16777217) * single(1.0f), "single 1.6777216e7"},
+        {dbl(0.5) * Number(INT64_MAX), "double 4.611686018427388d18"},
         {Number(0) * single(2.5f), "single 0.0"},
         {Number::ratio(3, 250) / single(2.0158801f), "single 0.005952735"},
         {Number(INT64_MAX) + Number(1), "integer 9223372036854775808"},

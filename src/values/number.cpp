@@ -600,18 +600,20 @@ bool Number::is_negative() const {
     }
 }
 
-Number operator+(const Number& a, const Number& b) {
+Number Number::op_add(const Number& a, const Number& b) {
     return number_ops::arithmetic(number_ops::op::add, a, b);
 }
-Number operator-(const Number& a, const Number& b) {
+Number Number::op_sub(const Number& a, const Number& b) {
     return number_ops::arithmetic(number_ops::op::sub, a, b);
 }
-Number operator*(const Number& a, const Number& b) {
+Number Number::op_mul(const Number& a, const Number& b) {
     return number_ops::arithmetic(number_ops::op::mul, a, b);
 }
-Number operator/(const Number& a, const Number& b) {
+Number Number::op_div(const Number& a, const Number& b) {
     return number_ops::arithmetic(number_ops::op::div, a, b);
 }
+void Number::float_overflow() { values::float_overflow(); }
+void Number::division_by_zero() { raise<arithmetic_error>("division by zero"); }
 
 Number Number::operator-() const {
     switch (rep_.index()) {

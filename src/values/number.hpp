@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <cmath>
 #include <compare>
 #include <concepts>
 #include <cstddef>
@@ -89,10 +90,25 @@ class Number {
     // operand meets a float by first becoming that float kind, single with
     // double gives double. Throws arithmetic_error on division by zero and on a
     // float result that overflows or is not a number.
-    friend Number operator+(const Number& a, const Number& b);
-    friend Number operator-(const Number& a, const Number& b);
-    friend Number operator*(const Number& a, const Number& b);
-    friend Number operator/(const Number& a, const Number& b);
+    // Two floats of one kind, or a float with a 64-bit integer, are worked out
+    // here in line (the common cases of the conversions and the gas-law
+    // solver); every other pair goes through the general dispatch.
+    friend Number operator+(const Number& a, const Number& b) {
+        return float_pair(
+            a, b, [](auto x, auto y) { return x + y; }, op_add);
+    }
+    friend Number operator-(const Number& a, const Number& b) {
+        return float_pair(
+            a, b, [](auto x, auto y) { return x - y; }, op_sub);
+    }
+    friend Number operator*(const Number& a, const Number& b) {
+        return float_pair(
+            a, b, [](auto x, auto y) { return x * y; }, op_mul);
+    }
+    friend Number operator/(const Number& a, const Number& b) {
+        return float_pair(
+            a, b, [](auto x, auto y) { return x / y; }, op_div);
+    }
     Number operator-() const;
 
     // Numeric equality and order: values of any kinds compare by their exact
@@ -114,6 +130,64 @@ class Number {
     using rep =
         std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio, wide_halves>;
     explicit Number(rep r) : rep_(std::move(r)) {}
+
+    // The general arithmetic, by operation.
+    static Number op_add(const Number& a, const Number& b);
+    static Number op_sub(const Number& a, const Number& b);
+    static Number op_mul(const Number& a, const Number& b);
+    static Number op_div(const Number& a, const Number& b);
+    [[noreturn]] static void float_overflow();
+    [[noreturn]] static void division_by_zero();
+
+    // A float of kind F, or a 64-bit integer as the nearest F (as the general
+    // arithmetic converts it); nothing for any other pair.
+    template <class F>
+    static bool as_float_pair(const Number& a, const Number& b, F& x, F& y) {
+        const F* fa = std::get_if<F>(&a.rep_);
+        const F* fb = std::get_if<F>(&b.rep_);
+        if (fa && fb) {
+            x = *fa;
+            y = *fb;
+            return true;
+        }
+        if (fa) {
+            if (const std::int64_t* ib = std::get_if<std::int64_t>(&b.rep_)) {
+                x = *fa;
+                y = static_cast<F>(*ib);  // rounds to nearest, ties to even
+                return true;
+            }
+        } else if (fb) {
+            if (const std::int64_t* ia = std::get_if<std::int64_t>(&a.rep_)) {
+                x = static_cast<F>(*ia);
+                y = *fb;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    template <class F, class Op>
+    static Number float_result(F x, F y, Op op, bool dividing) {
+        if (dividing && y == F(0)) division_by_zero();
+        const F z = op(x, y);
+        if (!std::isfinite(z)) float_overflow();
+        return Number(rep(z));
+    }
+
+    template <class Op>
+    static Number float_pair(const Number& a, const Number& b, Op op,
+                             Number (*general)(const Number&, const Number&)) {
+        const bool dividing = general == &op_div;
+        double dx, dy;
+        if (as_float_pair(a, b, dx, dy)) return float_result(dx, dy, op, dividing);
+        // A single meets a double or an integer only when neither is a double.
+        if (!std::holds_alternative<double>(a.rep_) && !std::holds_alternative<double>(b.rep_)) {
+            float fx, fy;
+            if (as_float_pair(a, b, fx, fy)) return float_result(fx, fy, op, dividing);
+        }
+        return general(a, b);
+    }
+
     static Number from_mpz(mpz_class value);
     static Number from_mpq(mpq_class value);
     friend struct number_ops;
