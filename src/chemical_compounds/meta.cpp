@@ -7,6 +7,38 @@
 
 namespace meta {
 
+void view_accumulator::append(char c) {
+    if (!in_buffer_) to_buffer();
+    buffers_[active_].push_back(c);
+}
+
+void view_accumulator::append_more(std::string_view text) {
+    if (text.empty()) return;
+    if (in_buffer_) {
+        buffers_[active_].append(text);
+    } else if (view_.empty()) {
+        view_ = text;
+    } else if (view_.data() + view_.size() == text.data()) {
+        view_ = std::string_view(view_.data(), view_.size() + text.size());
+    } else {
+        to_buffer();
+        buffers_[active_].append(text);
+    }
+}
+
+void view_accumulator::force_buffer() {
+    *variable_ = buffers_[active_];
+    active_ ^= 1;
+    buffers_[active_].clear();
+    in_buffer_ = false;
+}
+
+void view_accumulator::to_buffer() {
+    buffers_[active_].assign(view_);
+    view_ = {};
+    in_buffer_ = true;
+}
+
 bool match(state& s, std::string_view literal) {
     const std::size_t start = s.index;
     for (char c : literal) {

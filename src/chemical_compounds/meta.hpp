@@ -114,31 +114,20 @@ class view_accumulator {
    public:
     explicit view_accumulator(std::string_view& variable) : variable_(&variable) {}
 
-    void append(char c) {
-        if (!in_buffer_) to_buffer();
-        buffers_[active_].push_back(c);
-    }
+    void append(char c);
+    // The first stretch after a force, the usual case, is taken in line.
     void append(std::string_view text) {
-        if (text.empty()) return;
-        if (in_buffer_) {
-            buffers_[active_].append(text);
-        } else if (view_.empty()) {
+        if (!in_buffer_ && view_.empty()) {
             view_ = text;
-        } else if (view_.data() + view_.size() == text.data()) {
-            view_ = std::string_view(view_.data(), view_.size() + text.size());
         } else {
-            to_buffer();
-            buffers_[active_].append(text);
+            append_more(text);
         }
     }
     // Sets the variable to the text collected since the last force (possibly
     // empty) and starts collecting anew.
     void force() {
         if (in_buffer_) {
-            *variable_ = buffers_[active_];
-            active_ ^= 1;
-            buffers_[active_].clear();
-            in_buffer_ = false;
+            force_buffer();
         } else {
             *variable_ = view_;
         }
@@ -146,11 +135,9 @@ class view_accumulator {
     }
 
    private:
-    void to_buffer() {
-        buffers_[active_].assign(view_);
-        view_ = {};
-        in_buffer_ = true;
-    }
+    void append_more(std::string_view text);
+    void force_buffer();
+    void to_buffer();
 
     std::string_view* variable_;
     std::string_view view_;

@@ -97,9 +97,23 @@ std::size_t item_bound(std::string_view string, std::size_t index, std::size_t e
     return bound;
 }
 
-// Appends the element item of a name and a count to a list, built in place;
-// with resolving, the element's record stands for a name that has one.
-void append_element(formula& list, std::string_view name, count_value count, bool resolving) {
+// A count of up to 18 digits and nothing else, the grammar's usual case, read
+// in line; false for any other text (which try_read_count then reads).
+inline bool read_small_count(std::string_view text, std::int64_t& value) {
+    if (text.empty() || text.size() > max_fast_digits) return false;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (!digit(c)) return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+// Appends an element item to a list, built in place, and returns it; with
+// resolving, the element's record stands for a name that has one. The item
+// is the element alone: the caller sets a count other than 1.
+item& append_element(formula& list, std::string_view name, bool resolving) {
     item& added = list.emplace_back();
     const elements::element* record = resolving ? elements::text_element(name) : nullptr;
     if (record != nullptr) {
@@ -107,6 +121,11 @@ void append_element(formula& list, std::string_view name, count_value count, boo
     } else {
         added.element.emplace<elements::name_word>().text.assign(name);
     }
+    return added;
+}
+
+void append_element(formula& list, std::string_view name, count_value count, bool resolving) {
+    item& added = append_element(list, name, resolving);
     if (!count.one) {
         added.kind = item_kind::element_pair;
         added.count = std::move(count.number);
@@ -229,6 +248,15 @@ class grammar {
     bool element_or_group() {
         if (element_symbol() && number()) {
             meta::force_string_accumulation(name_acc_, count_acc_);
+            std::int64_t small;
+            if (read_small_count(count_, small)) {
+                item& added = append_element(current(), name_, resolving_);
+                if (small != 1) {
+                    added.kind = item_kind::element_pair;
+                    added.count = values::Number(small);
+                }
+                return true;
+            }
             std::optional<count_value> count = try_read_count(count_);
             if (!count) return stop_at_bad_count();
             append_element(current(), name_, std::move(*count), resolving_);
