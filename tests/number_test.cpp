@@ -354,6 +354,12 @@ TEST(NumberConversion, RoundsToNearestEven) {
                        mpz_class("1000000000000000000000000000000000000000000000000000")),
          0.0f},
         {Number::ratio(-1, 10000), -1.0e-4f},
+        // Ties and near-ties of ratios whose terms a double holds exactly.
+        {Number::ratio(16777217, 2), 8388608.0f},
+        {Number::ratio(16777219, 2), 8388610.0f},
+        {Number::ratio((std::int64_t{16777217} << 28) + 1, std::int64_t{1} << 29), 8388609.0f},
+        {Number::ratio((std::int64_t{16777217} << 28) - 1, std::int64_t{1} << 29), 8388608.0f},
+        {Number::ratio(-((std::int64_t{1} << 53) - 1), 3), -3002399841058816.0f},
     };
     for (const auto& c : singles) {
         SCOPED_TRACE(print_number(c.exact));

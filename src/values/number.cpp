@@ -178,6 +178,16 @@ F round_rational(const mpz_class& num, const mpz_class& den) {
 // does; in 128-bit arithmetic when both fit 64 bits.
 template <class F>
 F round_wide_ratio(int128 num, int128 den) {
+    if constexpr (std::is_same_v<F, float>) {
+        // Both terms are exact doubles, and a double has more than twice the
+        // bits of a single and two more: rounding the double quotient to a
+        // single then gives the single nearest to the exact quotient (a
+        // quotient rounded twice this way is rounded as if once).
+        constexpr uint128 exact_in_double = uint128(1) << 53;
+        if (magnitude_of(num) <= exact_in_double && static_cast<uint128>(den) <= exact_in_double) {
+            return static_cast<float>(static_cast<double>(num) / static_cast<double>(den));
+        }
+    }
     if ((magnitude_of(num) >> 64) == 0 && (static_cast<uint128>(den) >> 64) == 0) {
         return round_small_ratio<F>(num, den);
     }
