@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "values/format.hpp"
 
 namespace compound_names {
 namespace {
@@ -37,11 +36,15 @@ const compound_notes* notes_for_weight(const values::Number& weight) {
 
 std::string description_text(const compound_notes* notes) {
     if (notes == nullptr) return {};
-    const values::arg name = notes->name ? values::arg(*notes->name) : values::arg();
+    // " (~A, ~A)" or " (~A)", expanded here; an absent name is written "NIL".
+    std::string text = " (";
+    text += notes->name ? std::string_view(*notes->name) : std::string_view("NIL");
     if (notes->description) {
-        return values::format(values::to_text, " (~A, ~A)", name, *notes->description);
+        text += ", ";
+        text += *notes->description;
     }
-    return values::format(values::to_text, " (~A)", name);
+    text += ')';
+    return text;
 }
 
 const compound_notes* get_compound_notes(const compounds::compound& c) {

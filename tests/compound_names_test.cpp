@@ -112,6 +112,14 @@ TEST_F(CompoundNotes, DescriptionTexts) {
     EXPECT_EQ(get_compound_description_text(compounds::parse_compound("H2 O")), " (water)");
 }
 
+TEST_F(CompoundNotes, DescriptionTextOfNotesWithoutAName) {
+    const compound_names::compound_notes nameless{.name = std::nullopt, .description = {}};
+    const compound_names::compound_notes described{.name = std::nullopt, .description = "gas"};
+    EXPECT_EQ(compound_names::description_text(&nameless), " (NIL)");
+    EXPECT_EQ(compound_names::description_text(&described), " (NIL, gas)");
+    EXPECT_EQ(compound_names::description_text(nullptr), "");
+}
+
 TEST_F(CompoundNotes, NothingForNonFormulas) {
     EXPECT_EQ(get_compound_notes("12 mg H2"), nullptr);
     EXPECT_EQ(get_compound_notes(values::Number(18)), nullptr);
