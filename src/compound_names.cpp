@@ -1,8 +1,8 @@
 // Compound notes: the table keyed by formula weight and its look-ups.
 #include "compound_names.hpp"
 
+#include <string_view>
 #include <utility>
-
 
 namespace compound_names {
 namespace {
