@@ -2,8 +2,10 @@
 // through the element table.
 #include "chemical_compounds/compounds.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <variant>
 
@@ -43,33 +45,92 @@ const elements::element& element_of(const elements::designator& d) {
     return *e;
 }
 
-void print_items(std::string& out, const compound& c);
+// Appends the many short pieces of a printed formula (symbols, counts,
+// spaces, parentheses) to a text through a small local buffer, so that they
+// cost one append of the text between them all. What finish does not write
+// out is dropped (a piece that fails leaves no half-written text).
+class piece_writer {
+   public:
+    explicit piece_writer(std::string& out) : out_(out) {}
+    piece_writer(const piece_writer&) = delete;
+    piece_writer& operator=(const piece_writer&) = delete;
 
-void print_item(std::string& out, const item& i) {
+    void finish() { flush(); }
+
+    void put(char c) {
+        room(1);
+        buf_[size_++] = c;
+    }
+    void put_symbol(const std::string& symbol) {
+        if (symbol.size() <= 3) {
+            // A symbol of up to three letters and its terminating NUL: four
+            // bytes that can always be read, copied at once.
+            room(4);
+            std::memcpy(buf_ + size_, symbol.data(), 4);
+            size_ += symbol.size();
+        } else {
+            flush();
+            out_ += symbol;
+        }
+    }
+    void put_count(const values::Number& count) {
+        if (std::optional<std::int64_t> n = count.to_int64()) {
+            room(24);
+            size_ = static_cast<std::size_t>(
+                std::to_chars(buf_ + size_, buf_ + sizeof buf_, *n).ptr - buf_);
+        } else {
+            flush();
+            values::print_number(out_, count);
+        }
+    }
+
+   private:
+    void room(std::size_t n) {
+        if (size_ + n > sizeof buf_) flush();
+    }
+    void flush() {
+        out_.append(buf_, size_);
+        size_ = 0;
+    }
+
+    std::string& out_;
+    char buf_[256];
+    std::size_t size_ = 0;
+};
+
+void print_items(piece_writer& out, const compound& c);
+
+void print_item(piece_writer& out, const item& i) {
     switch (i.kind) {
         case item_kind::element:
-            out += element_of(i.element).symbol();
+            out.put_symbol(element_of(i.element).symbol());
             return;
         case item_kind::element_pair:
-            out += element_of(i.element).symbol();
-            values::print_number(out, i.count);
+            out.put_symbol(element_of(i.element).symbol());
+            out.put_count(i.count);
             return;
         case item_kind::group_pair:
-            out += '(';
+            out.put('(');
             print_items(out, i.group);
-            out += ')';
-            values::print_number(out, i.count);
+            out.put(')');
+            out.put_count(i.count);
             return;
     }
 }
 
-void print_items(std::string& out, const compound& c) {
+void print_items(piece_writer& out, const compound& c) {
     // The empty list is looked up like a designator and finds nothing.
     if (c.empty()) no_element(elements::designator{});
     for (std::size_t k = 0; k < c.size(); ++k) {
-        if (k > 0) out += ' ';
+        if (k > 0) out.put(' ');
         print_item(out, c[k]);
     }
+}
+
+void print_items(std::string& out, const compound& c) {
+    piece_writer writer(out);
+    print_items(writer, c);
+    writer.finish();
 }
 
 }  // namespace
