@@ -123,7 +123,7 @@ class Number {
 
    private:
     // Invariants: an integer that fits 64 bits is always held as int64_t, a
-    // larger one whose magnitude fits 127 bits as wide_int, a ratio whose
+    // larger one whose magnitude fits 127 bits as wide_halves, a ratio whose
     // terms' magnitudes fit 127 bits as small_ratio (so GMP is used only for
     // values that need it); a ratio has a denominator greater than 1 and is
     // in lowest terms; floats are finite.
