@@ -88,8 +88,13 @@ count_value read_count(std::string_view text) {
 // An upper bound on the number of items in the top-level list: every item
 // but the first stands right after a space that is followed by a letter or
 // "(". Reserving it up front keeps a long formula from being moved again and
-// again as its list grows.
+// again as its list grows (and from holding twice the room it needs).
 std::size_t item_bound(std::string_view string, std::size_t index, std::size_t end) {
+    // Every item takes a character and all but the first a space before it:
+    // a bound good enough for a short text, found without looking at it.
+    constexpr std::size_t short_text = 256;
+    if (index >= end) return 1;
+    if (end - index <= short_text) return (end - index + 1) / 2 + 1;
     std::size_t bound = 1;
     for (std::size_t k = index; k + 1 < end; ++k) {
         if (string[k] == ' ' && (nonspace_char(string[k + 1]) || string[k + 1] == '(')) ++bound;
@@ -143,7 +148,7 @@ class grammar {
             bool resolving = false)
         : s_(meta::make_state(string, index, end)), top_(into), resolving_(resolving) {
         top_.clear();
-        top_.reserve(item_bound(s_.string, s_.index, s_.end));
+        top_.reserve(item_bound(s_.string, s_.index, s_.end));  // no-op when it has room
     }
 
     // Reads the items; false when a count was no whole number.

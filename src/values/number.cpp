@@ -550,7 +550,7 @@ Number Number::ratio(const mpq_class& value) {
 Number Number::single_float(float value) { return Number(rep(check_single(value))); }
 Number Number::double_float(double value) { return Number(rep(check_double(value))); }
 
-kind Number::kind() const {
+kind Number::kind_of_other() const {
     switch (rep_.index()) {
         case small_integer:
         case big_integer:
@@ -564,11 +564,6 @@ kind Number::kind() const {
         default:
             return kind::double_float;
     }
-}
-
-std::optional<std::int64_t> Number::to_int64() const {
-    if (rep_.index() == small_integer) return std::get<std::int64_t>(rep_);
-    return std::nullopt;
 }
 
 mpq_class Number::exact_value() const { return number_ops::as_mpq(*this); }

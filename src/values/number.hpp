@@ -67,14 +67,20 @@ class Number {
     static Number single_float(float value);
     static Number double_float(double value);
 
-    values::kind kind() const;
+    values::kind kind() const {
+        if (std::holds_alternative<float>(rep_)) return kind::single_float;  // the usual case
+        return kind_of_other();
+    }
     bool is_exact() const { return kind() == kind::integer || kind() == kind::ratio; }
     bool is_integer() const { return kind() == kind::integer; }
     bool is_float() const { return !is_exact(); }
 
     // The integer's value when it fits 64 bits; nothing otherwise (also for
     // every other kind).
-    std::optional<std::int64_t> to_int64() const;
+    std::optional<std::int64_t> to_int64() const {
+        if (const std::int64_t* v = std::get_if<std::int64_t>(&rep_)) return *v;
+        return std::nullopt;
+    }
     // The value of an exact number. Throws type_error for a float.
     mpq_class exact_value() const;
     // The value of an integer. Throws type_error for any other kind.
@@ -130,6 +136,7 @@ class Number {
     using rep =
         std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio, wide_halves>;
     explicit Number(rep r) : rep_(std::move(r)) {}
+    values::kind kind_of_other() const;
 
     // The general arithmetic, by operation.
     static Number op_add(const Number& a, const Number& b);
