@@ -33,21 +33,25 @@ struct count_value {
     bool one;  // is number the integer 1?
 };
 
+// A count of up to 18 digits and nothing else, the grammar's usual case, read
+// in line; false for any other text (which try_read_count reads in full).
+inline bool read_small_count(std::string_view text, std::int64_t& value) {
+    if (text.empty() || text.size() > max_fast_digits) return false;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (!digit(c)) return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
 // Reads a count text as a decimal integer of any size: optional whitespace,
 // an optional sign, one or more digits, optional whitespace. Nothing for any
 // other text.
 std::optional<count_value> try_read_count(std::string_view text) {
-    if (!text.empty() && text.size() <= max_fast_digits) {  // the grammar's usual case
-        std::int64_t value = 0;
-        bool all_digits = true;
-        for (char c : text) {
-            if (!digit(c)) {
-                all_digits = false;
-                break;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (all_digits) return count_value{values::Number(value), value == 1};
+    if (std::int64_t value; read_small_count(text, value)) {
+        return count_value{values::Number(value), value == 1};
     }
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -102,19 +106,6 @@ std::size_t item_bound(std::string_view string, std::size_t index, std::size_t e
     return bound;
 }
 
-// A count of up to 18 digits and nothing else, the grammar's usual case, read
-// in line; false for any other text (which try_read_count then reads).
-inline bool read_small_count(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > max_fast_digits) return false;
-    std::int64_t v = 0;
-    for (char c : text) {
-        if (!digit(c)) return false;
-        v = v * 10 + (c - '0');
-    }
-    value = v;
-    return true;
-}
-
 // Appends an element item to a list, built in place, and returns it; with
 // resolving, the element's record stands for a name that has one. The item
 // is the element alone: the caller sets a count other than 1.
@@ -129,12 +120,10 @@ item& append_element(formula& list, std::string_view name, bool resolving) {
     return added;
 }
 
-void append_element(formula& list, std::string_view name, count_value count, bool resolving) {
-    item& added = append_element(list, name, resolving);
-    if (!count.one) {
-        added.kind = item_kind::element_pair;
-        added.count = std::move(count.number);
-    }
+// Makes an element item the pair of its element and a count other than 1.
+void set_count(item& added, values::Number count) {
+    added.kind = item_kind::element_pair;
+    added.count = std::move(count);
 }
 
 // One call of parse_compound. current() is the list items are appended to:
@@ -207,7 +196,7 @@ class grammar {
             // nothing was taken, and index still steps back onto the last
             // character, which is a letter or ")" and so starts no further item.
             --s_.index;
-            count_acc_.append(std::string_view("1"));
+            count_acc_.append(std::string_view("1"));  // a view of a literal, which lives on
             return true;
         });
     }
@@ -254,17 +243,15 @@ class grammar {
         if (element_symbol() && number()) {
             meta::force_string_accumulation(name_acc_, count_acc_);
             std::int64_t small;
-            if (read_small_count(count_, small)) {
+            if (read_small_count(count_, small)) {  // the usual count, without try_read_count
                 item& added = append_element(current(), name_, resolving_);
-                if (small != 1) {
-                    added.kind = item_kind::element_pair;
-                    added.count = values::Number(small);
-                }
+                if (small != 1) set_count(added, values::Number(small));
                 return true;
             }
             std::optional<count_value> count = try_read_count(count_);
             if (!count) return stop_at_bad_count();
-            append_element(current(), name_, std::move(*count), resolving_);
+            item& added = append_element(current(), name_, resolving_);
+            if (!count->one) set_count(added, std::move(count->number));
             return true;
         }
         if (bad_count_) return false;
