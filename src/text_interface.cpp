@@ -140,7 +140,7 @@ class line_reader {
         return line;
     }
 
-    // The text read and not yet consumed, from the start of the buffer.
+    // The text the buffer holds, from its start: lines returned already, then the unread.
     std::string_view held() const { return {buffer_.get(), filled_}; }
 
     // Moves the unread text to the front and appends what standard input has;
