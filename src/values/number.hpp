@@ -113,7 +113,12 @@ class Number {
     }
     friend Number operator/(const Number& a, const Number& b) {
         return float_pair(
-            a, b, [](auto x, auto y) { return x / y; }, op_div);
+            a, b,
+            [](auto x, auto y) {
+                if (y == 0) division_by_zero();
+                return x / y;
+            },
+            op_div);
     }
     Number operator-() const;
 
@@ -174,8 +179,7 @@ class Number {
     }
 
     template <class F, class Op>
-    static Number float_result(F x, F y, Op op, bool dividing) {
-        if (dividing && y == F(0)) division_by_zero();
+    static Number float_result(F x, F y, Op op) {
         const F z = op(x, y);
         if (!std::isfinite(z)) float_overflow();
         return Number(rep(z));
@@ -184,13 +188,12 @@ class Number {
     template <class Op>
     static Number float_pair(const Number& a, const Number& b, Op op,
                              Number (*general)(const Number&, const Number&)) {
-        const bool dividing = general == &op_div;
         double dx, dy;
-        if (as_float_pair(a, b, dx, dy)) return float_result(dx, dy, op, dividing);
+        if (as_float_pair(a, b, dx, dy)) return float_result(dx, dy, op);
         // A single meets a double or an integer only when neither is a double.
         if (!std::holds_alternative<double>(a.rep_) && !std::holds_alternative<double>(b.rep_)) {
             float fx, fy;
-            if (as_float_pair(a, b, fx, fy)) return float_result(fx, fy, op, dividing);
+            if (as_float_pair(a, b, fx, fy)) return float_result(fx, fy, op);
         }
         return general(a, b);
     }
