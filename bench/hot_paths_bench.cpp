@@ -9,7 +9,7 @@
 #include "chemical_compounds/compounds.hpp"
 #include "compound_names.hpp"
 #include "conversions.hpp"
-#include "units.hpp"
+#include "startup_order.hpp"
 #include "values/number.hpp"
 
 namespace {
@@ -109,7 +109,7 @@ void register_benchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    units::initialize_all();
+    startup_order::build_tables();
     register_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "chemical_compounds/compounds.hpp"
-#include "units.hpp"
+#include "startup_order.hpp"
 #include "values/error.hpp"
 #include "values/number.hpp"
 
@@ -26,7 +26,7 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    units::initialize_all();
+    startup_order::build_tables();
     return 0;
 }
 

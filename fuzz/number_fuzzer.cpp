@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "units.hpp"
+#include "startup_order.hpp"
 #include "values/number.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ bool adjacent_single_floats(const values::Number& a, const values::Number& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    units::initialize_all();
+    startup_order::build_tables();
     return 0;
 }
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "conversions.hpp"
-#include "units.hpp"
+#include "startup_order.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    units::initialize_all();
+    startup_order::build_tables();
     return 0;
 }
 

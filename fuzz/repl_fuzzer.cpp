@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "startup_order.hpp"
 #include "text_interface.hpp"
-#include "units.hpp"
 #include "values/format.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) give_up();
     ::close(null);
-    units::initialize_all();
+    startup_order::build_tables();
     return 0;
 }
 

@@ -1,29 +1,53 @@
 // Compound notes: the table keyed by formula weight and its look-ups.
 #include "compound_names.hpp"
 
+#include <atomic>
+#include <mutex>
 #include <string_view>
 #include <utility>
+
+#include "compounds_table.hpp"
 
 namespace compound_names {
 namespace {
 
 // Lives for the whole run and is never torn down, like the element table.
-notes_table& table() {
+notes_table& raw_table() {
     static notes_table& notes = *new notes_table;
     return notes;
 }
+
+// The built-in notes are added on the table's first use, once, as the
+// element table adds its rows.
+std::once_flag builtin_once;
+std::atomic<bool> builtin_ready{false};
+thread_local bool filling_builtin = false;
+
+notes_table& table() {
+    if (!builtin_ready.load(std::memory_order_acquire)) {
+        std::call_once(builtin_once, [] {
+            filling_builtin = true;
+            compounds_table::initialize();
+            filling_builtin = false;
+        });
+        builtin_ready.store(true, std::memory_order_release);
+    }
+    return raw_table();
+}
+
+notes_table& target() { return filling_builtin ? raw_table() : table(); }
 
 }  // namespace
 
 const notes_table& compounds_table() { return table(); }
 
 void defcompound(std::string_view formula, std::string name) {
-    table().insert_or_assign(compounds::formula_weight(compounds::get_compound(formula)),
-                             compound_notes{.name = std::move(name), .description = {}});
+    target().insert_or_assign(compounds::formula_weight(compounds::get_compound(formula)),
+                              compound_notes{.name = std::move(name), .description = {}});
 }
 
 void defcompound(std::string_view formula, std::string name, std::string description) {
-    table().insert_or_assign(
+    target().insert_or_assign(
         compounds::formula_weight(compounds::get_compound(formula)),
         compound_notes{.name = std::move(name), .description = std::move(description)});
 }
@@ -71,6 +95,10 @@ std::string get_compound_description_text(const values::Number& n) {
     return description_text(get_compound_notes(n));
 }
 
-void initialize() { table().clear(); }
+void initialize() {
+    std::call_once(builtin_once, [] {});
+    builtin_ready.store(true, std::memory_order_release);
+    raw_table().clear();
+}
 
 }  // namespace compound_names

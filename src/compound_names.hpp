@@ -34,7 +34,10 @@ struct identity_equal {
 using notes_table =
     std::unordered_map<values::Number, compound_notes, identity_hasher, identity_equal>;
 
-// A table mapping formula weights to compound notes.
+// A table mapping formula weights to compound notes. It holds the built-in
+// notes from its first use on; defcompound and initialize change it, and are
+// for building other tables in tests: no look-up may run on another thread
+// meanwhile.
 const notes_table& compounds_table();
 
 // Stores the notes under the formula weight of the parsed formula, replacing
@@ -63,7 +66,7 @@ std::string get_compound_description_text(const compounds::compound& c);
 std::string get_compound_description_text(std::string_view formula);
 std::string get_compound_description_text(const values::Number& n);
 
-// Empties the table.
+// Empties the table (the built-in notes are then not added on first use).
 void initialize();
 
 }  // namespace compound_names

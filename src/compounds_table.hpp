@@ -5,8 +5,8 @@
 namespace compounds_table {
 
 // Adds the notes of every compound, one defcompound per row, in the table's
-// order. Call after the element table, the formula grammar and the compound
-// notes are initialised.
+// order. The notes table calls it on its first use; a test calls it after
+// compound_names::initialize() to build the table again.
 void initialize();
 
 }  // namespace compounds_table

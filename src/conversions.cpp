@@ -1,4 +1,4 @@
-// Unit conversions and query evaluation.
+// Units, metric prefixes and the conversions between grams, moles and litres.
 #include "conversions.hpp"
 
 #include <array>
@@ -8,7 +8,6 @@
 
 #include "compound_names.hpp"
 #include "periodic_table/elements.hpp"
-#include "periodic_table/unittest.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -41,9 +40,13 @@ struct tables {
     std::vector<prefix_row> prefix_table;
 };
 
-tables* the_tables = nullptr;
+tables build_tables();
 
-const tables& t() { return *the_tables; }
+// Built on first use, once, and only read afterwards.
+const tables& t() {
+    static const tables built = build_tables();
+    return built;
+}
 
 Number power_of_ten(int exponent) {
     mpz_class p;
@@ -94,6 +97,8 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
     return true;
 }
 
+}  // namespace
+
 bool is_base_unit(std::string_view unit) {
     for (std::string_view u : t().allowed_units) {
         if (same_text(u, unit)) return true;
@@ -101,184 +106,12 @@ bool is_base_unit(std::string_view unit) {
     return false;
 }
 
-// The moles, grams and litres of an amount of a compound.
-struct conversion {
-    std::optional<Number> moles, grams, liters;
-};
-
-conversion convert_amount(const Number& given, const compounds::compound& c,
-                          std::string_view units);
-
-// The items of the formula being answered. They are kept from line to line so
-// that the list's storage is reused; the items themselves are let go when the
-// answer is done, and so is the storage after a very long formula.
-class formula_scratch {
-   public:
-    formula_scratch() : items_(storage()) {}
-    ~formula_scratch() {
-        items_.clear();
-        if (items_.capacity() > kept_capacity) compounds::compound().swap(items_);
-    }
-    formula_scratch(const formula_scratch&) = delete;
-    formula_scratch& operator=(const formula_scratch&) = delete;
-
-    compounds::compound& items() { return items_; }
-
-   private:
-    static constexpr std::size_t kept_capacity = 256;
-
-    static compounds::compound& storage() {
-        static compounds::compound items;
-        return items;
-    }
-
-    compounds::compound& items_;
-};
-
-// What an answer builder found: an answer (written), no answer, or an error
-// raised while the answer was built. The builders find the common errors
-// (an unknown element or prefix, an amount that is no number, an empty
-// compound) before they arise, as the failure they would cause, since raising
-// an error costs far more than answering; the guard still catches every error.
-enum class outcome { answered, nothing, failed };
-
-// Writes the element report, expanded ahead of time from its control string:
-//   "~A (~A)~%Atomic weight: ~A g/mol~%Atomic number: ~A~%"
-//   "Electronegativity: ~A~%Oxidation states: ~A~%Boiling point: ~:[none~;~A K~]"
-void write_element_report(const elements::element& e, values::stream& out) {
-    out.write(e.name());
-    out.write(" (");
-    out.write(e.symbol());
-    out.write(")\nAtomic weight: ");
-    out.write_number(e.atomic_weight());
-    out.write(" g/mol\nAtomic number: ");
-    out.write_number(e.atomic_number());
-    out.write("\nElectronegativity: ");
-    out.write_number(e.electronegativity());
-    out.write("\nOxidation states: ");
-    out.write(e.oxidation_states());
-    out.write("\nBoiling point: ");
-    if (e.boiling_point()) {  // ~:[none~;~A K~]
-        out.write_number(*e.boiling_point());
-        out.write(" K");
-    } else {
-        out.write("none");
-    }
-}
-
-// The report of an element, made the first time it is asked for. Element
-// records never change and are never freed, so a report stays right for as
-// long as its record's address is in use.
-const std::string& element_report(const elements::element& e) {
-    static std::unordered_map<const elements::element*, std::string> reports;
-    auto found = reports.find(&e);
-    if (found != reports.end()) return found->second;
-    values::stream text;
-    write_element_report(e, text);
-    return reports.emplace(&e, std::move(text.buffer())).first->second;
-}
-
-// The element report for a text of letters (a name word, looked up by symbol
-// and then by name) or of number characters (read as a number: an integer is
-// an atomic number; any other number fails, as get_element raises for it).
-// The empty text, which holds no value, fails too.
-outcome parse_element_query(std::string_view text, values::stream& out) {
-    if (text.empty()) return outcome::failed;
-    const elements::element* e = nullptr;
-    if (query_parsing::nonspace_alphabetic_char(text.front())) {
-        e = elements::text_element(text);  // what the name word's look-up does
-    } else {
-        // A text that does not read as a number either fails to read (points
-        // only, a zero denominator) or reads as a name word that no element has;
-        // both end in no answer, since the line is then no formula either.
-        std::optional<Number> n = values::read_number(text);
-        if (!n) return outcome::nothing;
-        if (!n->is_integer()) return outcome::failed;
-        e = elements::get_element(*n);
-    }
-    if (!e) return outcome::nothing;
-    out.write(element_report(*e));
-    return outcome::answered;
-}
-
-// The compound answer; nothing when the text is no formula. The printed
-// formula is written first, then the description and the weight are found,
-// as the answer reads.
-outcome parse_compound_query(std::string_view text, values::stream& out) {
-    formula_scratch scratch;
-    compounds::compound& c = scratch.items();
-    if (!compounds::try_parse_resolving(text, c))
-        return outcome::failed;  // a count: no whole number
-    if (c.empty()) return outcome::nothing;
-    if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
-    // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
-    out.write("Compound: ");
-    compounds::pprint_compound(c, {.stream = &out});
-    // The notes are found by the weight, which is computed once for both.
-    Number weight = compounds::formula_weight(c);
-    std::string description =
-        compound_names::description_text(compound_names::notes_for_weight(weight));
-    out.write(description);
-    out.write("\nFormula weight: ");
-    out.write_number(weight);
-    return outcome::answered;
-}
-
-bool is_prefix(std::string_view text) {
+bool is_metric_prefix(std::string_view text) {
     for (const prefix_row& row : t().prefix_table) {
         if (same_text(row.prefix, text)) return true;
     }
     return false;
 }
-
-// The amount answer, "~S mol of ~A, ~S g, ~S L at STP", with the compound
-// printed only after all three conversions succeeded.
-outcome write_query_list(const query_parsing::query_parse_result& query, values::stream& out) {
-    // What parse_amount and the printing would raise for: an amount that is no
-    // number, a count that is no whole number, an unknown prefix, an empty
-    // compound (division by its weight 0, or printing it), an element not in
-    // the table.
-    std::optional<Number> n = values::read_number(query.amount);
-    if (!n) return outcome::failed;
-    formula_scratch scratch;
-    compounds::compound& c = scratch.items();
-    if (!compounds::try_parse_resolving(query.compound, c) || !compounds::resolve(c)) {
-        return outcome::failed;
-    }
-    if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {
-        return outcome::failed;
-    }
-    conversion a = convert_amount(*n, c, query.units);
-    // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
-    out.write_number(a.moles);
-    out.write(" mol of ");
-    compounds::pprint_compound(c, {.stream = &out});
-    out.write(", ");
-    out.write_number(a.grams);
-    out.write(" g, ");
-    out.write_number(a.liters);
-    out.write(" L at STP");
-    return outcome::answered;
-}
-
-// Runs one answer builder over the buffer. An error of any kind raised while
-// it builds its answer is caught here as a failure; whatever it wrote is
-// taken back.
-template <class Builder>
-outcome guarded(Builder&& build, values::stream& out) {
-    std::size_t mark = out.buffer().size();
-    outcome o = outcome::failed;
-    try {
-        o = build();
-    } catch (const values::error&) {
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    if (o != outcome::answered) out.buffer().resize(mark);
-    return o;
-}
-
-}  // namespace
 
 const Number& molar_gas_constant() { return t().molar_gas_constant; }
 const Number& standard_temperature() { return t().standard_temperature; }
@@ -331,7 +164,8 @@ Number prefixed_to_base(std::string_view prefix, const Number& amount) {
                 return amount * row.as_single;
             case values::kind::double_float:
                 return amount * row.as_double;
-            default:
+            case values::kind::integer:
+            case values::kind::ratio:
                 return amount * row.multiplier;
         }
     }
@@ -374,8 +208,6 @@ amount parse_amount(const query_parsing::query_parse_result& query) {
                   .compound = std::move(c)};
 }
 
-namespace {
-
 conversion convert_amount(const Number& given, const compounds::compound& c,
                           std::string_view units) {
     conversion result;
@@ -400,59 +232,10 @@ conversion convert_amount(const Number& given, const compounds::compound& c,
     return result;
 }
 
-}  // namespace
+namespace {
 
-std::string parse_query_list(const query_parsing::query_parse_result& query) {
-    values::stream out;
-    write_query_list(query, out);
-    return std::move(out.buffer());
-}
-
-bool answer_query(std::string_view line, values::stream& out) {
-    auto formula = [&] { return parse_compound_query(line, out); };
-    outcome o;
-    if (auto query = query_parsing::amount_query(line)) {
-        o = guarded([&] { return write_query_list(*query, out); }, out);
-    } else if (auto word = query_parsing::number_or_letters(line)) {
-        o = guarded([&] { return parse_element_query(*word, out); }, out);
-    } else {
-        o = outcome::failed;  // straight to the formula reading
-    }
-    if (o == outcome::failed) o = guarded(formula, out);
-    return o == outcome::answered;
-}
-
-std::optional<std::string> parse_query(std::string_view line) {
-    values::stream out;
-    if (!answer_query(line, out)) return std::nullopt;
-    return std::move(out.buffer());
-}
-
-bool test_temperature_conversions() {
-    return unittest::check({
-        {"(= (CELCIUS->KELVIN 0) 273.14999)",
-         [] { return celcius_to_kelvin(Number(0)) == Number::single_float(273.15f); }},
-        {"(= (KELVIN->CELCIUS 273.14999) 0.0)",
-         [] {
-             return kelvin_to_celcius(Number::single_float(273.15f)) == Number::single_float(0.0f);
-         }},
-    });
-}
-
-bool check_metric_prefixes() {
-    return unittest::check({
-        {"(= (PREFIXED->BASE \"k\" 3) 3000)",
-         [] { return prefixed_to_base("k", Number(3)) == Number(3000); }},
-        {"(= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)",
-         [] {
-             return prefixed_to_base("f", Number(4500)) ==
-                    Number::ratio(mpz_class(9), mpz_class("2000000000000"));
-         }},
-    });
-}
-
-void initialize() {
-    static tables storage;
+tables build_tables() {
+    tables storage;
     storage.allowed_units = {"g", "mol", "L"};
     // One row per prefix, smallest first; the multipliers are exact (10^e).
     // clang-format off
@@ -479,7 +262,9 @@ void initialize() {
         {"Y", power_of_ten(24)},
     };
     // clang-format on
-    the_tables = &storage;
+    return storage;
 }
+
+}  // namespace
 
 }  // namespace conversions

@@ -1,6 +1,5 @@
-// Amounts and queries: units and metric prefixes, the conversions between
-// grams, moles and litres at standard conditions, the temperature
-// conversions, and the evaluation of a query line into its answer text.
+// Amounts: units and metric prefixes, the conversions between grams, moles
+// and litres at standard conditions, and the temperature conversions.
 #pragma once
 
 #include <optional>
@@ -72,24 +71,21 @@ struct amount {
 // the weight 0 of the empty compound.
 amount parse_amount(const query_parsing::query_parse_result& query);
 
-// "~S mol of ~A, ~S g, ~S L at STP" for an amount query. Throws as
-// parse_amount, and type_error for the empty compound.
-std::string parse_query_list(const query_parsing::query_parse_result& query);
+// Whether the text is one of the base units "g", "mol" and "L" (case counts).
+bool is_base_unit(std::string_view unit);
+// Whether the text is one of the metric prefixes (case counts).
+bool is_metric_prefix(std::string_view text);
 
-// Writes the answer to a query line as typed into the text buffer and returns
-// true; returns false, with the buffer as it was, when the line has no answer.
-// Never throws.
-bool answer_query(std::string_view line, values::stream& out);
+// The moles, grams and litres of an amount of a compound.
+struct conversion {
+    std::optional<values::Number> moles, grams, liters;
+};
 
-// The answer to a query line as typed: an amount answer, an element report or
-// a compound answer; nothing when the line is none of them. Never throws.
-std::optional<std::string> parse_query(std::string_view line);
-
-// Built-in checks; each writes one line per check.
-bool test_temperature_conversions();
-bool check_metric_prefixes();
-
-// Sets the constant and builds the unit and prefix tables.
-void initialize();
+// The amount given in the units (a base unit, or a prefix and a base unit),
+// converted to all three; each absent when the base unit is none of "mol",
+// "g" and "L". Throws as split_unit_and_return_base, and the arithmetic's
+// errors (an exact amount divided by the weight 0 of the empty compound).
+conversion convert_amount(const values::Number& given, const compounds::compound& c,
+                          std::string_view units);
 
 }  // namespace conversions

@@ -56,6 +56,4 @@ std::optional<query_parse_result> amount_query(std::string_view string, std::siz
     return result;
 }
 
-void initialize() { meta_debug = false; }
-
 }  // namespace query_parsing

@@ -45,7 +45,4 @@ std::optional<std::string_view> number_or_letters(std::string_view string, std::
 std::optional<query_parse_result> amount_query(std::string_view string, std::size_t index = 0,
                                                std::size_t end = std::string_view::npos);
 
-// Turns the trace off.
-void initialize();
-
 }  // namespace query_parsing

@@ -114,6 +114,4 @@ residual_function combined_gas(const combined_gas_quantities& q) {
     };
 }
 
-void initialize() {}
-
 }  // namespace rootsolve

@@ -90,8 +90,4 @@ struct combined_gas_quantities {
 };
 residual_function combined_gas(const combined_gas_quantities& q);
 
-// Initialises the unit. It holds no tables, so this does nothing and writes
-// nothing; it exists to keep the start-up order complete.
-void initialize();
-
 }  // namespace rootsolve

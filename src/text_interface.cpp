@@ -1,23 +1,14 @@
-// The interactive loop and the gas-law dialogues.
+// The session: the interactive loop and the gas-law dialogues as a state
+// machine fed one line at a time.
 #include "text_interface.hpp"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <new>
 #include <span>
-#include <vector>
 
-#include "conversions.hpp"
-#include "line_editor.hpp"
 #include "rootsolve.hpp"
+#include "values/assert.hpp"
 #include "values/error.hpp"
-#include "values/format.hpp"
 
 namespace text_interface {
 
@@ -43,233 +34,63 @@ constexpr std::array<command_entry, 9> repl_commands = {{
     {"law", command::law},
 }};
 
+constexpr std::array<std::string_view, repl_commands.size()> repl_command_words = [] {
+    std::array<std::string_view, repl_commands.size()> words{};
+    for (std::size_t k = 0; k < repl_commands.size(); ++k) words[k] = repl_commands[k].word;
+    return words;
+}();
+
 #ifndef ALEMBRA_HOME_PAGE
 #define ALEMBRA_HOME_PAGE "https://github.com/alembra/alembra"
 #endif
 
-std::string help_text;
-
-void build_help_string() {
-    help_text =
-        "Welcome to Alembra, a program to help with routine chemstry\n"
-        "calculations. While there is much more detailed help available in the\n"
-        "README file or online at <" ALEMBRA_HOME_PAGE
-        ">, here is a\n"
-        "simple overview of the things you can do with Alembra.\n"
-        "\n"
-        "To quit, type \"quit\" or \"bye\". To see this message again, type\n"
-        "\"help\" or just \"?\".\n"
-        "\n"
-        "If you want to find out how many moles and liters are in 12 milligrams\n"
-        "of diatomic hydrogen, type \"12 mg H2\".\n"
-        "\n"
-        "If you want to find out about the element Krypton, type either\n"
-        "\"Krypton\", \"krypton\", \"Kr\", or \"36\" (the atomic number of\n"
-        "Krypton).\n"
-        "\n"
-        "If you want to find out the formula weight of methane, type in the\n"
-        "formula with spaces between elements, like this: \"C H4\". The same\n"
-        "goes for things like glucose, \"C6 H12 O6\".\n"
-        "\n"
-        "To use laws like the Ideal gas law and the Combined gas law, type in\n"
-        "\"law\" and choose a law. There are short commands for the individual\n"
-        "laws: \"charles\", \"boyle\", \"idealgas\", and \"combinedgas\".";
+std::string build_help_string() {
+    return "Welcome to Alembra, a program to help with routine chemstry\n"
+           "calculations. While there is much more detailed help available in the\n"
+           "README file or online at <" ALEMBRA_HOME_PAGE
+           ">, here is a\n"
+           "simple overview of the things you can do with Alembra.\n"
+           "\n"
+           "To quit, type \"quit\" or \"bye\". To see this message again, type\n"
+           "\"help\" or just \"?\".\n"
+           "\n"
+           "If you want to find out how many moles and liters are in 12 milligrams\n"
+           "of diatomic hydrogen, type \"12 mg H2\".\n"
+           "\n"
+           "If you want to find out about the element Krypton, type either\n"
+           "\"Krypton\", \"krypton\", \"Kr\", or \"36\" (the atomic number of\n"
+           "Krypton).\n"
+           "\n"
+           "If you want to find out the formula weight of methane, type in the\n"
+           "formula with spaces between elements, like this: \"C H4\". The same\n"
+           "goes for things like glucose, \"C6 H12 O6\".\n"
+           "\n"
+           "To use laws like the Ideal gas law and the Combined gas law, type in\n"
+           "\"law\" and choose a law. There are short commands for the individual\n"
+           "laws: \"charles\", \"boyle\", \"idealgas\", and \"combinedgas\".";
 }
-
-// Reads standard input a line at a time through one reused buffer. Output is
-// flushed only before a read that would wait for input, so a batch of lines
-// already at hand is answered without a flush per line, while a person (or a
-// program) waiting for an answer always sees every prompt first.
-// Ctrl-C at a terminal: the line being typed, or the dialogue, is abandoned.
-struct line_interrupted {};
-
-class line_reader {
-   public:
-    explicit line_reader(int fd) : fd_(fd), editing_(fd == STDIN_FILENO && line_editor::start()) {}
-
-    // The next line without its line break (and without a carriage return just
-    // before it), or nothing at the end of input. The view lasts until the next
-    // call.
-    std::optional<std::string_view> read_line() {
-        if (editing_) return read_edited_line();
-        start_ = consumed_;
-        std::size_t scanned = start_;
-        for (;;) {
-            std::size_t newline = held().find('\n', scanned);
-            if (newline != std::string_view::npos) {
-                consumed_ = newline + 1;
-                return strip_cr(held().substr(start_, newline - start_));
-            }
-            std::size_t unread_scanned = filled_ - start_;
-            bool more = !eof_ && fill();  // may move the unread text to the front
-            scanned = start_ + unread_scanned;
-            if (!more) {
-                if (start_ == filled_) return std::nullopt;
-                consumed_ = filled_;  // a last line without a line break
-                return strip_cr(held().substr(start_));
-            }
-        }
-    }
-
-   private:
-    // At a terminal the editor writes the prompt: it is taken back from the end
-    // of the output not yet flushed. The output's notion of being at the start
-    // of a line stays as if the prompt had been written (it was, by the editor).
-    std::optional<std::string_view> read_edited_line() {
-        if (eof_) return std::nullopt;  // Ctrl-D ends the input for good, as at a plain reader
-        std::string& pending = values::standard_output().buffer();
-        std::size_t line_start = pending.rfind('\n');
-        line_start = line_start == std::string::npos ? 0 : line_start + 1;
-        std::string prompt = pending.substr(line_start);
-        pending.resize(line_start);
-        values::standard_output().flush();
-        switch (line_editor::read_line(prompt, edited_)) {
-            case line_editor::status::line:
-                return strip_cr(edited_);
-            case line_editor::status::end_of_input:
-                eof_ = true;
-                return std::nullopt;
-            case line_editor::status::interrupted:
-                throw line_interrupted{};
-        }
-        return std::nullopt;
-    }
-
-    static std::string_view strip_cr(std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return line;
-    }
-
-    // The text the buffer holds, from its start: lines returned already, then the unread.
-    std::string_view held() const { return {buffer_.get(), filled_}; }
-
-    // Moves the unread text to the front and appends what standard input has;
-    // false at its end. The buffer grows only for a line longer than it, and
-    // is never cleared first: a read writes over what was there.
-    bool fill() {
-        values::standard_output().flush();
-        std::size_t unread = filled_ - start_;
-        if (unread > 0 && start_ > 0) std::memmove(buffer_.get(), buffer_.get() + start_, unread);
-        filled_ = unread;
-        start_ = 0;
-        consumed_ = 0;
-        constexpr std::size_t chunk = 1 << 16;
-        if (capacity_ - filled_ < chunk) {
-            std::size_t grown = std::max(2 * capacity_, filled_ + chunk);
-            auto larger = std::make_unique_for_overwrite<char[]>(grown);
-            if (filled_ > 0) std::memcpy(larger.get(), buffer_.get(), filled_);
-            buffer_ = std::move(larger);
-            capacity_ = grown;
-        }
-        for (;;) {
-            ssize_t n = ::read(fd_, buffer_.get() + filled_, chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                eof_ = true;
-                return false;
-            }
-            filled_ += static_cast<std::size_t>(n);
-            return true;
-        }
-    }
-
-    int fd_;
-    bool editing_;
-    std::string edited_;              // the last line read through the editor
-    std::unique_ptr<char[]> buffer_;  // capacity_ bytes, of which filled_ hold text
-    std::size_t capacity_ = 0;
-    std::size_t filled_ = 0;
-    std::size_t start_ = 0;     // where the line being read begins
-    std::size_t consumed_ = 0;  // one past the last line returned
-    bool eof_ = false;
-};
-
-// The reader of the session being run.
-line_reader* current_input = nullptr;
-
-line_reader& input() { return *current_input; }
-
-values::stream& out() { return values::standard_output(); }
 
 // --- Gas-law dialogues ------------------------------------------------------
-
-// Writes the label, a colon and a space, and reads the entry; the empty text
-// at the end of input.
-std::string prompt_for(std::string_view label) {
-    out().write(label);  // "~A: "
-    out().write(": ");
-    auto line = input().read_line();
-    return line ? std::string(*line) : std::string();
-}
-
-template <class... Args>
-void display_message(std::string_view control, const Args&... args) {
-    // "~&~A~%" around the message; it is flushed with the next prompt.
-    out().fresh_line();
-    values::format(out(), control, args...);
-    out().put('\n');
-}
-
-bool just_one_missing(std::span<const std::optional<Number>> values_given) {
-    std::size_t present = 0;
-    for (const auto& v : values_given) present += v.has_value();
-    return present + 1 == values_given.size();
-}
-
-struct quantity {
-    std::string_view label;
-    std::string_view result_message;
-};
 
 using builder = std::function<rootsolve::residual_function(std::span<const std::optional<Number>>)>;
 
 struct law_dialog {
     std::string_view introduction;
-    std::vector<quantity> quantities;
+    std::vector<law_quantity> quantities;
     builder build;
     std::string_view not_one_blank;
 };
 
 constexpr std::string_view leave_one_blank = "You're supposed to leave one thing blank!";
 
-// Asks for every quantity, then solves for the one left blank and shows it as
-// a single float.
-void run_law_dialog(const law_dialog& dialog) {
-    values::format(out(), dialog.introduction);
-    std::vector<std::optional<Number>> entries;
-    entries.reserve(dialog.quantities.size());
-    for (const auto& q : dialog.quantities) {
-        entries.push_back(safe_read_number_from_string(prompt_for(q.label)));
-    }
-    if (!just_one_missing(entries)) {
-        display_message(dialog.not_one_blank);
-        return;
-    }
-    std::size_t missing = 0;
-    while (entries[missing].has_value()) ++missing;
-    const quantity& unknown = dialog.quantities[missing];
-    std::optional<Number> result;
-    try {
-        rootsolve::secant_result solved = rootsolve::rootsolve(dialog.build(entries));
-        if (solved.estimate) result = values::to_single(*solved.estimate);
-    } catch (const values::error&) {
-        result.reset();  // the result does not fit a single float
-    }
-    if (!result) {
-        display_message("There is no answer for ~A with those values.", unknown.label);
-        return;
-    }
-    display_message(unknown.result_message, *result);
-}
-
 const law_dialog& boyle_dialog() {
     static const law_dialog dialog{
         "~&Enter all quantities except the one to solve for.\n"
         "Use any units you like as long as they are consistant.~%~%",
-        {{"Pressure 1", "Pressure 1: ~A"},
-         {"Volume 1", "Volume 1: ~A"},
-         {"Pressure 2", "Pressure 2: ~A"},
-         {"Volume 2", "Volume 2: ~A"}},
+        {{"p1", "Pressure 1", "Pressure 1: ~A"},
+         {"v1", "Volume 1", "Volume 1: ~A"},
+         {"p2", "Pressure 2", "Pressure 2: ~A"},
+         {"v2", "Volume 2", "Volume 2: ~A"}},
         [](std::span<const std::optional<Number>> e) {
             return rootsolve::boyle({.p1 = e[0], .v1 = e[1], .p2 = e[2], .v2 = e[3]});
         },
@@ -282,10 +103,10 @@ const law_dialog& charles_dialog() {
         "~&Enter all quantities except the one to solve for.\n"
         "Use any units you like for volume, but temperature\n"
         "must be given in Kelvins.~%~%",
-        {{"Temperature 1", "Temperature 1: ~A"},
-         {"Volume 1", "Volume 1: ~A"},
-         {"Temperature 2", "Temperature 2: ~A"},
-         {"Volume 2", "Volume 2: ~A"}},
+        {{"t1", "Temperature 1", "Temperature 1: ~A"},
+         {"v1", "Volume 1", "Volume 1: ~A"},
+         {"t2", "Temperature 2", "Temperature 2: ~A"},
+         {"v2", "Volume 2", "Volume 2: ~A"}},
         [](std::span<const std::optional<Number>> e) {
             return rootsolve::charles({.t1 = e[0], .v1 = e[1], .t2 = e[2], .v2 = e[3]});
         },
@@ -300,10 +121,10 @@ const law_dialog& ideal_gas_dialog() {
         "must be given in kPa (kiloPascals); moles must, of\n"
         "course, be given in moles; Volume must be given\n"
         "in liters (or \"litres\" if you like British spellings).~%~%",
-        {{"Pressure", "Pressure: ~A"},
-         {"Volume", "Volume: ~A"},
-         {"Moles", "Moles: ~A"},
-         {"Temperature", "Temperature: ~A"}},
+        {{"p", "Pressure", "Pressure: ~A"},
+         {"v", "Volume", "Volume: ~A"},
+         {"n", "Moles", "Moles: ~A"},
+         {"temp", "Temperature", "Temperature: ~A"}},
         [](std::span<const std::optional<Number>> e) {
             return rootsolve::ideal_gas({.p = e[0], .v = e[1], .n = e[2], .temp = e[3]});
         },
@@ -319,14 +140,14 @@ const law_dialog& combined_gas_dialog() {
         "everything else. If something (like temperature or\n"
         "pressure) remains constant, put in 1 for it everywhere\n"
         "to disregard it in the calculations.~%~%",
-        {{"Temperature 1", "Temperature 1: ~A"},
-         {"Volume 1", "Volume 1: ~A"},
-         {"Pressure 1", "Pressure 1: ~A"},
-         {"Moles 1", "Moles 1: ~A"},
-         {"Temperature 2", "Temperature 2: ~A"},
-         {"Volume 2", "Volume 2: ~A"},
-         {"Pressure 2", "Pressure 2: ~A"},
-         {"Moles 2", "Moles 2: ~A"}},
+        {{"t1", "Temperature 1", "Temperature 1: ~A"},
+         {"v1", "Volume 1", "Volume 1: ~A"},
+         {"p1", "Pressure 1", "Pressure 1: ~A"},
+         {"n1", "Moles 1", "Moles 1: ~A"},
+         {"t2", "Temperature 2", "Temperature 2: ~A"},
+         {"v2", "Volume 2", "Volume 2: ~A"},
+         {"p2", "Pressure 2", "Pressure 2: ~A"},
+         {"n2", "Moles 2", "Moles 2: ~A"}},
         [](std::span<const std::optional<Number>> e) {
             return rootsolve::combined_gas({.p1 = e[2],
                                             .v1 = e[1],
@@ -342,104 +163,42 @@ const law_dialog& combined_gas_dialog() {
     return dialog;
 }
 
-void boyle_law_dialog() { run_law_dialog(boyle_dialog()); }
-void charles_law_dialog() { run_law_dialog(charles_dialog()); }
-void ideal_gas_law_dialog() { run_law_dialog(ideal_gas_dialog()); }
-void combined_gas_law_dialog() { run_law_dialog(combined_gas_dialog()); }
-
-void select_law_dialog() {
-    values::format(out(), "~&Which chemistry law do you want to use?\nType in the number.~%~%");
-    values::format(out(), "1. Boyle's Law (pressure & volume)~%");
-    values::format(out(), "2. Charles' Law (volume & temp.)~%");
-    values::format(out(), "3. Combined gas Law (everything)~%");
-    values::format(out(), "4. Ideal gas Law (just one state)~%");
-    values::format(out(), "~%> ");
-    auto line = input().read_line();
-    std::optional<Number> choice = safe_read_number_from_string(line ? *line : std::string_view());
-    if (choice && choice->is_integer()) {
-        switch (choice->to_int64().value_or(0)) {
-            case 1:
-                return boyle_law_dialog();
-            case 2:
-                return charles_law_dialog();
-            case 3:
-                return combined_gas_law_dialog();
-            case 4:
-                return ideal_gas_law_dialog();
-            default:
-                break;
-        }
+const law_dialog& dialog_of(law which) {
+    switch (which) {
+        case law::boyle:
+            return boyle_dialog();
+        case law::charles:
+            return charles_dialog();
+        case law::ideal_gas:
+            return ideal_gas_dialog();
+        case law::combined_gas:
+            return combined_gas_dialog();
     }
-    values::format(out(), "~&Aborting...~%");
+    ALEMBRA_ASSERT(false && "every law has a dialogue");
 }
 
-// --- The loop ---------------------------------------------------------------
-
-struct quit_repl {};
-
-std::optional<std::string_view> read_query() {
-    // "~&> ", the prompt read most often, expanded here.
-    out().fresh_line();
-    out().write("> ");
-    return input().read_line();
-}
-
-// The buffer answers are built in, reused from line to line.
-values::stream& answer_buffer() {
-    static values::stream buffer;
-    return buffer;
-}
-
-// The answer text, or nothing after a dialogue. Throws quit_repl on "quit".
-std::optional<std::string_view> eval_query(std::string_view line) {
-    std::optional<command> c = get_alembra_command(line);
-    if (!c) {
-        values::stream& answer = answer_buffer();
-        answer.buffer().clear();
-        if (!conversions::answer_query(line, answer)) return bad_query_text;
-        return answer.buffer();
-    }
-    switch (*c) {
-        case command::quit:
-            throw quit_repl{};
-        case command::help:
-            return help_text;
-        case command::law:
-            select_law_dialog();
-            break;
-        case command::ideal_gas:
-            ideal_gas_law_dialog();
-            break;
-        case command::combined_gas:
-            combined_gas_law_dialog();
-            break;
-        case command::boyle:
-            boyle_law_dialog();
-            break;
-        case command::charles:
-            charles_law_dialog();
-            break;
-    }
-    return std::nullopt;
-}
-
-void print_query(std::optional<std::string_view> answer) {
-    // "~A~%~%" with the answer, an absent one counting as the empty text.
-    out().write(answer.value_or(std::string_view()));
-    out().write("\n\n");
+// "~&~A~%" around the expanded message.
+template <class... Args>
+void display_message(values::stream& out, std::string_view control, const Args&... args) {
+    out.fresh_line();
+    values::format(out, control, args...);
+    out.put('\n');
 }
 
 }  // namespace
-
-void initialize() { build_help_string(); }
-
-const std::string& help_string() { return help_text; }
 
 std::optional<command> get_alembra_command(std::string_view line) {
     for (const auto& entry : repl_commands) {
         if (entry.word == line) return entry.value;
     }
     return std::nullopt;
+}
+
+std::span<const std::string_view> command_words() { return repl_command_words; }
+
+const std::string& help_string() {
+    static const std::string text = build_help_string();
+    return text;
 }
 
 std::optional<values::Number> safe_read_number_from_string(std::string_view text) {
@@ -452,26 +211,263 @@ std::optional<values::Number> safe_read_number_from_string(std::string_view text
     }
 }
 
-void alembra_repl() { alembra_repl(STDIN_FILENO); }
+std::span<const law_quantity> law_quantities(law which) { return dialog_of(which).quantities; }
 
-void alembra_repl(int input_fd) {
-    line_reader reader(input_fd);
-    current_input = &reader;
-    values::format(out(), "~&Welcome to Alembra ~A. Type \"help\" for help.~%", version);
+std::string_view not_one_blank_message(law which) { return dialog_of(which).not_one_blank; }
+
+bool just_one_missing(std::span<const std::optional<values::Number>> entries) {
+    std::size_t present = 0;
+    for (const auto& v : entries) present += v.has_value();
+    return present + 1 == entries.size();
+}
+
+std::size_t missing_quantity(std::span<const std::optional<values::Number>> entries) {
+    std::size_t missing = 0;
+    while (missing < entries.size() && entries[missing].has_value()) ++missing;
+    return missing;
+}
+
+std::optional<values::Number> solve_law(law which,
+                                        std::span<const std::optional<values::Number>> entries) {
+    const law_dialog& dialog = dialog_of(which);
+    ALEMBRA_ASSERT(entries.size() == dialog.quantities.size() && just_one_missing(entries));
     try {
-        for (;;) {
-            try {
-                std::optional<std::string_view> line = read_query();
-                if (!line) break;
-                print_query(eval_query(*line));
-            } catch (const line_interrupted&) {
-                // Back to a fresh prompt.
+        rootsolve::secant_result solved = rootsolve::rootsolve(dialog.build(entries));
+        if (solved.estimate) return values::to_single(*solved.estimate);
+    } catch (const values::error&) {
+        // the result does not fit a single float
+    }
+    return std::nullopt;
+}
+
+// --- The session ------------------------------------------------------------
+
+std::string_view session::start() {
+    out_.buffer().clear();
+    if (!started_) {
+        started_ = true;
+        values::format(out_, "~&Welcome to Alembra ~A. Type \"help\" for help.~%", version);
+        prompt_query();
+    }
+    return reply();
+}
+
+void session::begin_reply() {
+    if (!started_) {
+        start();  // the greeting comes first
+    } else {
+        out_.buffer().clear();
+    }
+}
+
+std::string_view session::feed(std::string_view line) {
+    begin_reply();
+    const std::size_t mark = out_.buffer().size();
+    try {
+        switch (state_) {
+            case awaiting::query:
+                answer(line);
+                break;
+            case awaiting::entry:
+                take_entry(safe_read_number_from_string(line));
+                break;
+            case awaiting::menu_choice:
+                take_menu_choice(safe_read_number_from_string(line));
+                break;
+            case awaiting::nothing:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // What this line wrote is taken back; it is answered as a line that
+        // cannot be read at all.
+        out_.buffer().resize(mark);
+        reply_unreadable();
+    }
+    return reply();
+}
+
+std::string_view session::feed_unreadable() {
+    begin_reply();
+    reply_unreadable();
+    return reply();
+}
+
+void session::reply_unreadable() {
+    try {
+        switch (state_) {
+            case awaiting::query:
+                answer_unreadable();
+                break;
+            case awaiting::entry:
+                take_entry(std::nullopt);
+                break;
+            case awaiting::menu_choice:
+                take_menu_choice(std::nullopt);
+                break;
+            case awaiting::nothing:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Not even the short texts fit: the session goes back to its prompt.
+        entries_.clear();
+        out_.buffer().clear();
+        try {
+            prompt_query();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
+std::string_view session::finish_input() {
+    begin_reply();
+    try {
+        // End of input inside a dialogue or the menu reads as blank entries.
+        while (state_ == awaiting::entry || state_ == awaiting::menu_choice) {
+            if (state_ == awaiting::entry) {
+                take_entry(std::nullopt);
+            } else {
+                take_menu_choice(std::nullopt);
             }
         }
-    } catch (const quit_repl&) {
+    } catch (const std::bad_alloc&) {
     }
-    current_input = nullptr;
-    out().flush();
+    state_ = awaiting::nothing;
+    return reply();
+}
+
+std::string_view session::interrupt() {
+    begin_reply();
+    if (state_ == awaiting::nothing) return reply();
+    entries_.clear();
+    try {
+        prompt_query();
+    } catch (const std::bad_alloc&) {
+        state_ = awaiting::query;
+    }
+    return reply();
+}
+
+// "~&> ", the prompt read most often, expanded here.
+void session::prompt_query() {
+    state_ = awaiting::query;
+    out_.fresh_line();
+    out_.write("> ");
+}
+
+// "~A~%~%" after the answer (an absent one counting as the empty text), then
+// the next prompt.
+void session::end_of_answer() {
+    out_.write("\n\n");
+    prompt_query();
+}
+
+void session::answer(std::string_view line) {
+    std::optional<command> c = get_alembra_command(line);
+    if (!c) {
+        if (query_evaluation::answer_query(line, out_, scratch_) ==
+            query_evaluation::answer_kind::none) {
+            out_.write(bad_query_text);
+        }
+        end_of_answer();
+        return;
+    }
+    switch (*c) {
+        case command::quit:
+            state_ = awaiting::nothing;
+            return;
+        case command::help:
+            out_.write(help_string());
+            end_of_answer();
+            return;
+        case command::law:
+            values::format(out_,
+                           "~&Which chemistry law do you want to use?\nType in the number.~%~%");
+            values::format(out_, "1. Boyle's Law (pressure & volume)~%");
+            values::format(out_, "2. Charles' Law (volume & temp.)~%");
+            values::format(out_, "3. Combined gas Law (everything)~%");
+            values::format(out_, "4. Ideal gas Law (just one state)~%");
+            values::format(out_, "~%> ");
+            state_ = awaiting::menu_choice;
+            return;
+        case command::ideal_gas:
+            return start_dialogue(law::ideal_gas);
+        case command::combined_gas:
+            return start_dialogue(law::combined_gas);
+        case command::boyle:
+            return start_dialogue(law::boyle);
+        case command::charles:
+            return start_dialogue(law::charles);
+    }
+}
+
+void session::answer_unreadable() {
+    out_.write(bad_query_text);
+    end_of_answer();
+}
+
+// Writes the introduction and asks for the first quantity.
+void session::start_dialogue(law which) {
+    const law_dialog& dialog = dialog_of(which);
+    law_ = which;
+    entries_.clear();
+    entries_.reserve(dialog.quantities.size());
+    values::format(out_, dialog.introduction);
+    state_ = awaiting::entry;
+    out_.write(dialog.quantities.front().label);  // "~A: "
+    out_.write(": ");
+}
+
+// Every quantity is asked for, whatever the earlier entries were; after the
+// last, the law is solved for the one left blank.
+void session::take_entry(std::optional<values::Number> entry) {
+    const law_dialog& dialog = dialog_of(law_);
+    entries_.push_back(std::move(entry));
+    if (entries_.size() < dialog.quantities.size()) {
+        out_.write(dialog.quantities[entries_.size()].label);
+        out_.write(": ");
+        return;
+    }
+    conclude_dialogue();
+}
+
+// Only the integers 1 to 4 choose a law.
+void session::take_menu_choice(std::optional<values::Number> choice) {
+    if (choice && choice->is_integer()) {
+        switch (choice->to_int64().value_or(0)) {
+            case 1:
+                return start_dialogue(law::boyle);
+            case 2:
+                return start_dialogue(law::charles);
+            case 3:
+                return start_dialogue(law::combined_gas);
+            case 4:
+                return start_dialogue(law::ideal_gas);
+            default:
+                break;
+        }
+    }
+    values::format(out_, "~&Aborting...~%");
+    end_of_answer();
+}
+
+// Solves for the one quantity left blank and shows it as a single float.
+void session::conclude_dialogue() {
+    const law_dialog& dialog = dialog_of(law_);
+    std::vector<std::optional<Number>> entries = std::move(entries_);
+    entries_.clear();
+    if (!just_one_missing(entries)) {
+        display_message(out_, dialog.not_one_blank);
+        end_of_answer();
+        return;
+    }
+    const law_quantity& unknown = dialog.quantities[missing_quantity(entries)];
+    std::optional<Number> result = solve_law(law_, entries);
+    if (!result) {
+        display_message(out_, "There is no answer for ~A with those values.", unknown.label);
+    } else {
+        display_message(out_, unknown.result_message, *result);
+    }
+    end_of_answer();
 }
 
 }  // namespace text_interface

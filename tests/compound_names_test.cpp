@@ -13,7 +13,6 @@
 #include "compounds_table.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
-#include "units.hpp"
 #include "values/error.hpp"
 #include "values/number.hpp"
 
@@ -26,7 +25,10 @@ class CompoundNotes : public ::testing::Test {
    protected:
     // Every test starts from the full table, so tests that define notes of
     // their own change nothing for the others.
-    void SetUp() override { units::initialize_all(); }
+    void SetUp() override {
+        compound_names::initialize();
+        compounds_table::initialize();
+    }
 };
 
 struct row {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@
 #include "compounds_table.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
-#include "units.hpp"
+#include "startup_order.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 #include "values/number.hpp"
@@ -27,7 +28,7 @@ using compounds::pprint_compound_to_text;
 
 class Compounds : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() { units::initialize_all(); }
+    static void SetUpTestSuite() { startup_order::build_tables(); }
 };
 
 struct weight_case {
@@ -89,19 +90,9 @@ TEST_F(Compounds, GetCompound) {
 
 TEST_F(Compounds, PrintsToTheGivenStream) {
     values::stream buffer;
-    compounds::pprint_compound(parse_compound("H2 O"), {.stream = &buffer, .parens = true});
+    compounds::pprint_compound(parse_compound("H2 O"), buffer, {.parens = true});
     EXPECT_EQ(buffer.buffer(), "(H2 O)");
     EXPECT_EQ(pprint_compound_to_text(parse_compound("Ca (O H)2"), true), "(Ca (O H)2)");
-}
-
-TEST_F(Compounds, PrintsToStandardOutputByDefault) {
-    values::stream& out = values::standard_output();
-    out.put('\n');
-    out.buffer().clear();
-    compounds::pprint_compound(parse_compound("N H4"));
-    EXPECT_EQ(out.buffer(), "N H4");
-    out.put('\n');
-    out.buffer().clear();
 }
 
 TEST_F(Compounds, ElementNotInTheTableIsATypeError) {
@@ -119,12 +110,11 @@ TEST_F(Compounds, PrintingTheEmptyCompoundIsATypeError) {
     EXPECT_THROW(pprint_compound_to_text(compound{}), values::type_error);
     // Nothing of the pieces is written when one fails.
     values::stream buffer;
-    EXPECT_THROW(compounds::pprint_compound(parse_compound("H2 Xx"), {.stream = &buffer}),
-                 values::type_error);
+    EXPECT_THROW(compounds::pprint_compound(parse_compound("H2 Xx"), buffer), values::type_error);
     EXPECT_EQ(buffer.buffer(), "");
     // What was written before stays.
     buffer.write("Compound: ");
-    EXPECT_THROW(compounds::pprint_compound(parse_compound("(O H) Xx"), {.stream = &buffer}),
+    EXPECT_THROW(compounds::pprint_compound(parse_compound("(O H) Xx"), buffer),
                  values::type_error);
     EXPECT_EQ(buffer.buffer(), "Compound: ");
 }
@@ -161,3 +151,71 @@ TEST_F(Compounds, DeepestGroupsWeighAndPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Formulas of random shape: elements of the table with counts of every size
+// (0, 1, small, past a single float's exact integers, past 64 bits) and
+// nested groups, each as text.
+std::string random_formula(std::mt19937& rng, int depth) {
+    const auto& table = elements::elements_table();
+    std::uniform_int_distribution<std::size_t> pick(0, table.size() - 1);
+    std::uniform_int_distribution<int> items(1, 4);
+    std::uniform_int_distribution<int> shape(0, 9);
+    std::string text;
+    const int n = items(rng);
+    for (int k = 0; k < n; ++k) {
+        if (!text.empty()) text += ' ';
+        std::string part;
+        if (depth < 3 && shape(rng) == 0) {
+            part = "(" + random_formula(rng, depth + 1) + ")";
+        } else {
+            part = table[pick(rng)]->symbol();
+        }
+        switch (shape(rng)) {
+            case 0:
+                part += "0";
+                break;
+            case 1:
+                part += "16777217";
+                break;
+            case 2:
+                part += "123456789012345678901234567890";
+                break;
+            case 3:
+            case 4:
+                part += std::to_string(std::uniform_int_distribution<int>(2, 999)(rng));
+                break;
+            default:
+                if (part.front() == '(') part += "1";
+                break;
+        }
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Compounds, FastWeightIsTheGenericSum) {
+    std::mt19937 rng(20261222);
+    for (int k = 0; k < 20000; ++k) {
+        const std::string text = random_formula(rng, 0);
+        SCOPED_TRACE(text);
+        compound c = parse_compound(text);
+        ASSERT_TRUE(compounds::resolve(c));
+        std::optional<values::Number> fast, generic;
+        try {
+            fast = formula_weight(c);
+        } catch (const values::arithmetic_error&) {
+        }
+        try {
+            generic = compounds::generic_formula_weight(c);
+        } catch (const values::arithmetic_error&) {
+        }
+        ASSERT_EQ(fast.has_value(), generic.has_value());
+        if (fast) {
+            EXPECT_TRUE(identical(*fast, *generic)) << values::print_number(*fast);
+        }
+    }
+}

@@ -9,7 +9,9 @@
 #include "compounds_table.hpp"
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
-#include "units.hpp"
+#include "selftest/builtin_checks.hpp"
+#include "selftest/unittest.hpp"
+#include "startup_order.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -20,7 +22,7 @@ using values::Number;
 
 class Conversions : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() { units::initialize_all(); }
+    static void SetUpTestSuite() { startup_order::build_tables(); }
 };
 
 const char* kind_name(values::kind k) {
@@ -154,10 +156,10 @@ TEST_F(Conversions, ParseAmount) {
 }
 
 TEST_F(Conversions, BuiltInChecksPass) {
-    values::stream& out = values::standard_output();
+    values::stream& out = unittest::report_output();
     out.buffer().clear();
-    EXPECT_TRUE(test_temperature_conversions());
-    EXPECT_TRUE(check_metric_prefixes());
+    EXPECT_TRUE(builtin_checks::test_temperature_conversions());
+    EXPECT_TRUE(builtin_checks::check_metric_prefixes());
     std::string lines = out.buffer();
     out.buffer().clear();
     EXPECT_EQ(lines,
@@ -165,26 +167,6 @@ TEST_F(Conversions, BuiltInChecksPass) {
               "pass ... NIL: (= (KELVIN->CELCIUS 273.14999) 0.0)\n"
               "pass ... NIL: (= (PREFIXED->BASE \"k\" 3) 3000)\n"
               "pass ... NIL: (= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)\n");
-}
-
-// Lines that must never raise and never answer, whatever they hold.
-TEST_F(Conversions, HostileLinesGetNoAnswer) {
-    const std::string lines[] = {
-        "12 g 5",
-        "99999999999999999999999999999999999999999 Yg H2",
-        "1/3 yg H99999999999999999999999999999999999999999",
-        std::string(100000, '(') + "H",
-        "1 g " + std::string(100000, '(') + "H" + std::string(100000, ')'),
-        "1" + std::string(100000, '0') + " g H2",
-        "H" + std::string(100000, '9'),
-        std::string(1000, '\t'),
-        std::string("K\0r", 3),
-        "\xff\xfe H2",
-    };
-    for (const auto& line : lines) {
-        SCOPED_TRACE(line.substr(0, 60));
-        EXPECT_EQ(parse_query(line), std::nullopt);
-    }
 }
 
 }  // namespace

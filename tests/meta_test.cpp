@@ -167,14 +167,14 @@ TEST(StringAccumulation, ViewAccumulatorCollectsStretchesOfItsText) {
 class RuleTrace : public ::testing::Test {
    protected:
     void SetUp() override {
-        values::standard_output().put('\n');
-        values::standard_output().buffer().clear();
+        values::trace_output().put('\n');
+        values::trace_output().buffer().clear();
     }
     void TearDown() override {
-        values::standard_output().put('\n');
-        values::standard_output().buffer().clear();
+        values::trace_output().put('\n');
+        values::trace_output().buffer().clear();
     }
-    static std::string written() { return values::standard_output().buffer(); }
+    static std::string written() { return values::trace_output().buffer(); }
 };
 
 TEST_F(RuleTrace, NameThenRestOfTheWholeTextInStandardForm) {
@@ -186,7 +186,7 @@ TEST_F(RuleTrace, NameThenRestOfTheWholeTextInStandardForm) {
 }
 
 TEST_F(RuleTrace, StartsOnAFreshLine) {
-    values::standard_output().write("partial");
+    values::trace_output().write("partial");
     meta::state s = meta::make_state("");
     meta::call_rule(s, true, "MAIN", [] { return false; });
     EXPECT_EQ(written(), "partial\nMAIN : \"\"");

@@ -214,19 +214,19 @@ TEST(ElementItem, EndOfStringIsTheWholeText) {
     EXPECT_TRUE(compound_parsing::end_of_string_p("", 0));
 }
 
-// Captures what the grammar writes to standard output while it parses.
+// Captures what the grammar writes to trace channel while it parses.
 class GrammarTrace : public ::testing::Test {
    protected:
     void SetUp() override {
-        values::standard_output().put('\n');  // start on a fresh line
-        values::standard_output().buffer().clear();
+        values::trace_output().put('\n');  // start on a fresh line
+        values::trace_output().buffer().clear();
     }
     void TearDown() override {
         compound_parsing::meta_debug = false;
-        values::standard_output().put('\n');
-        values::standard_output().buffer().clear();
+        values::trace_output().put('\n');
+        values::trace_output().buffer().clear();
     }
-    static std::string written() { return values::standard_output().buffer(); }
+    static std::string written() { return values::trace_output().buffer(); }
 };
 
 TEST_F(GrammarTrace, OneLinePerRuleCall) {

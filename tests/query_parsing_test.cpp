@@ -75,7 +75,7 @@ TEST(AmountQuery, CutsAmountUnitAndCompound) {
 }
 
 TEST(AmountQuery, TraceNamesEachRule) {
-    values::stream& out = values::standard_output();
+    values::stream& out = values::trace_output();
     out.buffer().clear();
     meta_debug = true;
     amount_query("12 mg H2");

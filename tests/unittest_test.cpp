@@ -1,5 +1,5 @@
 // Tests of the check harness and of the built-in element checks.
-#include "periodic_table/unittest.hpp"
+#include "selftest/unittest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "periodic_table/elements.hpp"
 #include "periodic_table/periodic_table.hpp"
+#include "selftest/builtin_checks.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -23,7 +24,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Captures what the harness writes to standard output, starting from an
+// Captures what the harness reports, starting from an
 // empty test-name list.
 class Harness : public ::testing::Test {
    protected:
@@ -33,14 +34,14 @@ class Harness : public ::testing::Test {
         periodic_table::initialize();
     }
     void SetUp() override {
-        values::standard_output().buffer().clear();
+        unittest::report_output().buffer().clear();
         unittest::initialize();
     }
-    void TearDown() override { values::standard_output().buffer().clear(); }
+    void TearDown() override { unittest::report_output().buffer().clear(); }
     // The output since the last call.
     static std::string take_output() {
-        std::string out = std::move(values::standard_output().buffer());
-        values::standard_output().buffer().clear();
+        std::string out = std::move(unittest::report_output().buffer());
+        unittest::report_output().buffer().clear();
         return out;
     }
 };
@@ -183,9 +184,9 @@ TEST_F(Harness, BuiltInElementChecksPassAtTopLevel) {
         std::string_view first_line;
     };
     const builtin_case cases[] = {
-        {"test_elements", elements::test_elements, 7,
+        {"test_elements", builtin_checks::test_elements, 7,
          "pass ... NIL: (STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"Kr\")) \"Krypton\")"},
-        {"test_get_element", elements::test_get_element, 6,
+        {"test_get_element", builtin_checks::test_get_element, 6,
          "pass ... NIL: (STRING= (ELEMENT-NAME (GET-ELEMENT \"Kr\")) \"Krypton\")"},
     };
     for (const auto& c : cases) {
@@ -200,7 +201,7 @@ TEST_F(Harness, BuiltInElementChecksPassAtTopLevel) {
 }
 
 TEST_F(Harness, BuiltInChecksReportThePbNameWord) {
-    elements::test_get_element();
+    builtin_checks::test_get_element();
     const std::vector<std::string> lines = lines_of(take_output());
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[2], "pass ... NIL: (NULL (GET-ELEMENT \"Unobtainium\"))");
@@ -209,7 +210,7 @@ TEST_F(Harness, BuiltInChecksReportThePbNameWord) {
 
 TEST_F(Harness, BuiltInChecksFailWithoutTheTable) {
     elements::initialize();
-    EXPECT_THROW(elements::test_elements(), values::type_error);
+    EXPECT_THROW(builtin_checks::test_elements(), values::type_error);
     EXPECT_EQ(take_output(), "");  // the first check reads a field of nothing
     periodic_table::initialize();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "values/assert.hpp"
 #include "values/error.hpp"
 
 namespace compounds {
@@ -188,9 +189,23 @@ std::optional<float> single_weight(const compound& c) {
 
 }  // namespace
 
+// Keep in sync with single_weight above, its fast twin; the two are held
+// together on generated formulas by the compounds tests.
+values::Number generic_formula_weight(const compound& c) {
+    // The order of the additions decides the last bit of a float sum.
+    values::Number sum = 0;
+    for (const item& i : c) {
+        if (i.kind == item_kind::group_pair) {
+            sum = sum + generic_formula_weight(i.group) * i.count;
+        } else {
+            sum = sum + formula_weight(i);
+        }
+    }
+    return sum;
+}
+
 values::Number formula_weight(const compound& c) {
     if (std::optional<float> w = single_weight(c)) return values::Number::single_float(*w);
-    // The order of the additions decides the last bit of a float sum.
     values::Number sum = 0;
     for (const item& i : c) sum = sum + formula_weight(i);
     return sum;
@@ -205,15 +220,14 @@ values::Number formula_weight(const item& i) {
         case item_kind::group_pair:
             return formula_weight(i.group) * i.count;
     }
-    return 0;  // unreachable: every kind is handled above
+    ALEMBRA_ASSERT(false && "every item kind is handled above");
 }
 
 values::Number formula_weight(const elements::designator& d) {
     return element_of(d).atomic_weight();
 }
 
-void pprint_compound(const compound& c, pprint_options options) {
-    values::stream& out = options.stream != nullptr ? *options.stream : values::standard_output();
+void pprint_compound(const compound& c, values::stream& out, pprint_options options) {
     if (options.parens) out.put('(');
     // Written straight into the buffer; a missing element takes back what the
     // items wrote, so that nothing of them is left behind.
@@ -263,7 +277,5 @@ bool resolve(compound& c) {
     }
     return true;
 }
-
-void initialize() {}
 
 }  // namespace compounds

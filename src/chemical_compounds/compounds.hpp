@@ -44,12 +44,14 @@ compound get_compound(const values::Number& n);
 // weight times its count, an element its atomic weight, times its count for a
 // pair. Throws type_error for an element that is not in the table.
 values::Number formula_weight(const compound& c);
+// The same sum worked out by the generic arithmetic of numbers alone, item
+// by item: formula_weight gives exactly this, faster where it can.
+values::Number generic_formula_weight(const compound& c);
 values::Number formula_weight(const item& i);
 values::Number formula_weight(const elements::designator& d);
 
 struct pprint_options {
-    values::stream* stream = nullptr;  // nullptr: standard output
-    bool parens = false;               // write the whole form inside "(" and ")"
+    bool parens = false;  // write the whole form inside "(" and ")"
 };
 
 // Writes the printed form: the items separated by single spaces, each element
@@ -57,7 +59,7 @@ struct pprint_options {
 // a group inside parentheses, always followed by its count ("(O H)1"). Throws
 // type_error for an element that is not in the table and for the empty
 // compound (also as a group).
-void pprint_compound(const compound& c, pprint_options options = {});
+void pprint_compound(const compound& c, values::stream& out, pprint_options options = {});
 
 // The printed form as a text (the same errors).
 std::string pprint_compound_to_text(const compound& c, bool parens = false);
@@ -68,8 +70,5 @@ std::string pprint_compound_to_text(const compound& c, bool parens = false);
 // weighing and printing look nothing up, and the compound prints and weighs
 // as before. Never throws.
 bool resolve(compound& c);
-
-// Nothing to set up: the module keeps no state.
-void initialize();
 
 }  // namespace compounds

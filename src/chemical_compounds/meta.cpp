@@ -53,7 +53,7 @@ bool match(state& s, std::string_view literal) {
 void trace_rule(const state& s, std::string_view rule_name) {
     // The rest runs to the end of the whole text, not to s.end.
     std::string_view rest = s.index < s.string.size() ? s.string.substr(s.index) : "";
-    values::format(values::standard_output(), "~&~A : ~S", rule_name, rest);
+    values::format(values::trace_output(), "~&~A : ~S", rule_name, rest);
 }
 
 meta make_literal(std::string_view text) { return meta{'\0', std::string(text), {}}; }

@@ -62,7 +62,7 @@ bool match_type(state& s, Class&& in_class, char& var) {
     return false;
 }
 
-// Writes the trace line of a rule call to standard output: the rule's name as
+// Writes the trace line of a rule call to the trace channel: the rule's name as
 // given (upper case by convention), " : ", then the rest of the whole text
 // from index in standard form, on a line of its own ("~&~A : ~S").
 void trace_rule(const state& s, std::string_view rule_name);

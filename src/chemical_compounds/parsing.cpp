@@ -151,6 +151,10 @@ class grammar {
     // The text of the first count that was no whole number, for the message.
     const std::string& bad_count_text() const { return bad_count_text_; }
 
+    // One past the last character of the last top-level item read: how much
+    // of the text the formula took up.
+    std::size_t read_end() const { return read_end_; }
+
    private:
     // Most groups hold one or two items.
     static constexpr std::size_t small_group = 2;
@@ -195,6 +199,7 @@ class grammar {
             // Gives back the space or ")" just taken; at the end of the text
             // nothing was taken, and index still steps back onto the last
             // character, which is a letter or ")" and so starts no further item.
+            count_ends_text_ = s_.index >= s_.end;
             --s_.index;
             count_acc_.append(std::string_view("1"));  // a view of a literal, which lives on
             return true;
@@ -246,13 +251,13 @@ class grammar {
             if (read_small_count(count_, small)) {  // the usual count, without try_read_count
                 item& added = append_element(current(), name_, resolving_);
                 if (small != 1) set_count(added, values::Number(small));
-                return true;
+                return item_read();
             }
             std::optional<count_value> count = try_read_count(count_);
             if (!count) return stop_at_bad_count();
             item& added = append_element(current(), name_, resolving_);
             if (!count->one) set_count(added, std::move(count->number));
-            return true;
+            return item_read();
         }
         if (bad_count_) return false;
         return subcompound();
@@ -276,6 +281,14 @@ class grammar {
         open_.pop_back();
         current().emplace_back(item_kind::group_pair, elements::designator(),
                                std::move(count.number), std::move(inner));
+        return item_read();
+    }
+
+    // Notes where a top-level item ends: where the index is, or the end of
+    // the text when the item's count was the 1 that the end of the text gives.
+    bool item_read() {
+        if (open_.empty()) read_end_ = count_ends_text_ ? s_.end : s_.index;
+        count_ends_text_ = false;
         return true;
     }
 
@@ -293,6 +306,8 @@ class grammar {
     formula& top_;
     bool resolving_;
     bool bad_count_ = false;
+    bool count_ends_text_ = false;  // the last count read was the 1 the end of the text gives
+    std::size_t read_end_ = 0;
     std::string bad_count_text_;
     std::vector<formula> open_;
     std::string_view name_;
@@ -341,6 +356,10 @@ bool try_parse_resolving(std::string_view string, formula& into) {
     return grammar(string, 0, std::string_view::npos, into, true).run();
 }
 
-void initialize() { meta_debug = false; }
+std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into) {
+    grammar g(string, 0, std::string_view::npos, into, true);
+    if (!g.run()) return std::nullopt;
+    return into.empty() ? 0 : g.read_end();
+}
 
 }  // namespace compound_parsing

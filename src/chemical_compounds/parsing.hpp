@@ -106,7 +106,10 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 // what was read before, when a count is no whole number.
 bool try_parse_resolving(std::string_view string, formula& into);
 
-// Turns the trace off.
-void initialize();
+// As try_parse_resolving, and says how much of the text the items took up:
+// one past the last character of the last item read (0 when none was), so
+// that "H2O", read as H2, took up 2 characters. Nothing when a count is no
+// whole number.
+std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into);
 
 }  // namespace compound_parsing

@@ -1,16 +1,18 @@
 // The element record, the table of elements and its look-ups. The table is
-// built once at start-up and only read afterwards, so the look-ups by symbol,
+// built once, on first use, and only read afterwards, so the look-ups by symbol,
 // name and atomic number go through indexes built as the records are added.
 #include "periodic_table/elements.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
-#include "periodic_table/unittest.hpp"
+#include "periodic_table/periodic_table.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -118,23 +120,31 @@ struct table_state {
 
 // The table lives for the whole run and is never torn down: exit has nothing
 // to free that the system does not take back anyway.
-table_state& state() {
+table_state& raw_state() {
     static table_state& s = *new table_state;
     return s;
 }
 
-// The field read of a look-up's result: reading a field of nothing is a
-// type error, as it is for every caller that forgets to test the result.
-const element& deref(const element* e, std::string_view accessor) {
-    if (e == nullptr) {
-        values::raise<values::type_error>(
-            values::format(values::to_text, "~A: NIL is not an element", accessor));
-    }
-    return *e;
-}
+void reset(table_state& s);
 
-const std::string& name_of(const element* e) { return deref(e, "element_name").name(); }
-const std::string& symbol_of(const element* e) { return deref(e, "element_symbol").symbol(); }
+// The built-in table is filled on the table's first use, once, whichever
+// thread gets there first; every later use only reads it.
+std::once_flag builtin_once;
+std::atomic<bool> builtin_ready{false};
+thread_local bool filling_builtin = false;  // defelement is adding the built-in rows
+
+table_state& state() {
+    if (!builtin_ready.load(std::memory_order_acquire)) {
+        std::call_once(builtin_once, [] {
+            reset(raw_state());
+            filling_builtin = true;
+            periodic_table::initialize();
+            filling_builtin = false;
+        });
+        builtin_ready.store(true, std::memory_order_release);
+    }
+    return raw_state();
+}
 
 [[noreturn]] void wrong_field(std::string_view field, std::string_view expected,
                               const values::Number& value) {
@@ -191,8 +201,9 @@ element make_element(element_fields fields) {
     return element(std::move(fields));
 }
 
-void initialize() {
-    table_state& s = state();
+namespace {
+
+void reset(table_state& s) {
     s.table.clear();
     s.by_symbol.clear();
     s.symbols.clear();
@@ -205,6 +216,14 @@ void initialize() {
     s.by_symbol.reserve(expected_elements);
     s.by_name.reserve(expected_elements);
     s.by_number.reserve(expected_elements);
+}
+
+}  // namespace
+
+void initialize() {
+    std::call_once(builtin_once, [] {});  // the built-in rows are no longer wanted
+    builtin_ready.store(true, std::memory_order_release);
+    reset(raw_state());
 }
 
 void defelement(std::string name, values::Number atomic_weight, values::Number atomic_number,
@@ -221,7 +240,7 @@ void defelement(std::string name, values::Number atomic_weight, values::Number a
         .symbol = std::move(symbol),
         .electronegativity = optional_float(electronegativity),
     });
-    table_state& s = state();
+    table_state& s = filling_builtin ? raw_state() : state();
     const element* e = &s.storage.emplace_back(std::move(record));
     s.table.insert(s.table.begin(), e);
     s.by_symbol.insert_or_assign(e->symbol(), e);
@@ -318,46 +337,6 @@ const element* get_element(const designator& d, get_element_options options) {
     }
     if (found == nullptr && options.error_p) not_found(d);
     return found;
-}
-
-bool test_elements() {
-    using values::Number;
-    return unittest::check({
-        {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"Kr\")) \"Krypton\")",
-         [] { return name_of(symbol_element("Kr")) == "Krypton"; }},
-        {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"o\")) \"Oxygen\")",
-         [] { return name_of(symbol_element("o")) == "Oxygen"; }},
-        {"(STRING= (ELEMENT-SYMBOL (NAME-ELEMENT \"gold\")) \"Au\")",
-         [] { return symbol_of(name_element("gold")) == "Au"; }},
-        {"(STRING= (ELEMENT-NAME (ATOMIC-NUMBER-ELEMENT 12)) \"Magnesium\")",
-         [] { return name_of(atomic_number_element(Number(12))) == "Magnesium"; }},
-        {"(STRING= (ELEMENT-NAME (ATOMIC-WEIGHT-ELEMENT 16)) \"Oxygen\")",
-         [] { return name_of(atomic_weight_element(Number(16))) == "Oxygen"; }},
-        {"(STRING= (ELEMENT-NAME (BOILING-POINT-ELEMENT 120.0)) \"Krypton\")",
-         [] { return name_of(boiling_point_element(Number::single_float(120.0f))) == "Krypton"; }},
-        {"(STRING= (ELEMENT-NAME (ELECTRONEGATIVITY-ELEMENT 4.0)) \"Fluorine\")",
-         [] {
-             return name_of(electronegativity_element(Number::single_float(4.0f))) == "Fluorine";
-         }},
-    });
-}
-
-bool test_get_element() {
-    using values::Number;
-    return unittest::check({
-        {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Kr\")) \"Krypton\")",
-         [] { return name_of(get_element(std::string("Kr"))) == "Krypton"; }},
-        {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Lead\")) \"Lead\")",
-         [] { return name_of(get_element(std::string("Lead"))) == "Lead"; }},
-        {"(NULL (GET-ELEMENT \"Unobtainium\"))",
-         [] { return get_element(std::string("Unobtainium")) == nullptr; }},
-        {"(STRING= (ELEMENT-NAME (GET-ELEMENT (SYMBOL-ELEMENT \"Kr\"))) \"Krypton\")",
-         [] { return name_of(get_element(symbol_element("Kr"))) == "Krypton"; }},
-        {"(STRING= (ELEMENT-NAME (GET-ELEMENT 82)) \"Lead\")",
-         [] { return name_of(get_element(Number(82))) == "Lead"; }},
-        {"(STRING= (ELEMENT-NAME (GET-ELEMENT 'PB)) \"Lead\")",
-         [] { return name_of(get_element(name_word{"PB"})) == "Lead"; }},
-    });
 }
 
 }  // namespace elements

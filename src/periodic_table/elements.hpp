@@ -63,7 +63,12 @@ element make_element(element_fields fields);
 // (only an integer is a valid atomic number; other numbers are a type error).
 using designator = std::variant<const element*, std::string, name_word, values::Number>;
 
-// Empties the element table.
+// The table holds the built-in elements from its first use on; nothing needs
+// to set it up. The two operations below change it, and are for building
+// other tables in tests: no look-up may run on another thread meanwhile.
+
+// Empties the element table (the built-in rows are then not added on first
+// use).
 void initialize();
 
 // Adds an element at the front of the table (so it is searched first). The
@@ -105,9 +110,5 @@ struct get_element_options {
 // is found, unless error_p is set: then throws simple_error
 // "Element ~S not found". Throws type_error for a number that is no integer.
 const element* get_element(const designator& d, get_element_options options = {});
-
-// Built-in checks of the look-ups; each writes one line per check.
-bool test_elements();
-bool test_get_element();
 
 }  // namespace elements

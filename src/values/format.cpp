@@ -1,38 +1,14 @@
-// Expansion of control strings and the buffered standard output.
+// Expansion of control strings.
 #include "values/format.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
+#include "values/assert.hpp"
 #include "values/error.hpp"
 
 namespace values {
 
-namespace {
-
-stream standard_output_stream(STDOUT_FILENO);
-
-}  // namespace
-
-stream& standard_output() { return standard_output_stream; }
-
-void stream::flush() {
-    if (fd_ < 0) return;
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // Nobody reads our output any more (a closed pipe): end quietly.
-            std::_Exit(0);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    buffer_.clear();
+stream& trace_output() {
+    thread_local stream trace;
+    return trace;
 }
 
 void write_aesthetic(std::string& out, const arg& value) {
@@ -101,7 +77,7 @@ char directive_at(std::string_view control, std::size_t i, bool& colon, std::siz
         colon = true;
         ++j;
     }
-    if (j >= control.size()) raise<simple_error>("format: control string ends inside a directive");
+    ALEMBRA_ASSERT(j < control.size());  // a control string that ends inside a directive?
     next = j + 1;
     char c = control[j];
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -125,7 +101,7 @@ std::size_t find_clause_end(std::string_view control, std::size_t from, std::str
         }
         i = next - 1;
     }
-    raise<simple_error>("format: unclosed directive");
+    ALEMBRA_ASSERT(false && "a clause is never closed");
 }
 
 struct expander {
@@ -207,7 +183,7 @@ struct expander {
                     if (next >= args.size()) return false;
                     break;
                 default:
-                    raise<simple_error>("format: unknown directive");
+                    ALEMBRA_ASSERT(false && "an unknown directive");
             }
         }
         return true;

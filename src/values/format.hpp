@@ -1,6 +1,6 @@
 // Formatted output: the one operation through which every text of the system
-// is written, a control string with directives expanded over arguments, to
-// standard output or to a text buffer.
+// is written, a control string with directives expanded over arguments, into
+// a text buffer that its owner passes on.
 #pragma once
 
 #include <optional>
@@ -14,12 +14,11 @@
 namespace values {
 
 // A destination: a text buffer that remembers whether its last character was
-// a line break, and for standard output also writes its buffer to the file
-// descriptor when flushed or when the buffer grows large.
+// a line break. Whoever owns it decides where the text goes (the console
+// writes it to standard output; a caller of the library takes it as text).
 class stream {
    public:
-    constexpr stream() = default;
-    constexpr explicit stream(int fd) : fd_(fd) {}
+    stream() = default;
     stream(const stream&) = delete;
     stream& operator=(const stream&) = delete;
 
@@ -28,12 +27,10 @@ class stream {
         if (text.empty()) return;
         buffer_.append(text.data(), text.size());
         at_line_start_ = text.back() == '\n';
-        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
     }
     void put(char c) {
         buffer_.push_back(c);
         at_line_start_ = c == '\n';
-        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
     }
     // Lets the writer append to the buffer directly (no copy in between),
     // then keeps the line-start flag and the flushing right.
@@ -62,28 +59,21 @@ class stream {
     // True when nothing has been written yet or the last character written was
     // a line break. Text echoed by a terminal does not count.
     bool at_line_start() const { return at_line_start_; }
-    // The text written and not yet flushed (for a text buffer: all of it).
+    // The text written since the owner last took or cleared it. Clearing it
+    // keeps the line-start flag: the text went somewhere, and still ended as
+    // it did.
     std::string& buffer() { return buffer_; }
-    // Standard output: writes the buffer out. When the output is gone (a closed
-    // pipe), the process ends quietly with status 0.
-    void flush();
 
    private:
-    // Standard output is written out once this much is buffered.
-    static constexpr std::size_t flush_threshold = 1 << 16;
-
-    void wrote() {
-        at_line_start_ = buffer_.back() == '\n';
-        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
-    }
+    void wrote() { at_line_start_ = buffer_.back() == '\n'; }
 
     std::string buffer_;
-    int fd_ = -1;
     bool at_line_start_ = true;
 };
 
-// Standard output.
-stream& standard_output();
+// The trace channel of the grammars: a buffer of this thread's that nothing
+// reads except a test that turns tracing on.
+stream& trace_output();
 
 // One argument of a control string: nothing (written "NIL"), true ("T"), a
 // text, a number, an optional number (nothing when absent) or a list.
@@ -123,9 +113,9 @@ void write_standard(std::string& out, const arg& value);
 
 // Expands the control string over the arguments into the destination.
 // Directives: ~A ~S ~% ~& ~:[ ~; ~] ~{ ~} ~^ (directive letters in either
-// case). Throws simple_error when the arguments run out; a malformed control
+// case). Throws simple_error when the arguments run out. A malformed control
 // string is a fault of the program, never of its user, since user text is only
-// ever an argument.
+// ever an argument: it fails an assertion.
 void format_args(stream& dest, std::string_view control, std::span<const arg> args);
 
 template <class... Args>

@@ -4,8 +4,10 @@
 # followed by a normal query. Writes them to a temporary folder as a
 # transcript and checks it against hostile_big_inputs.out beside this script,
 # as run_transcript.sh checks every transcript.
+#
+#   hostile_big_inputs.sh PROGRAM       runs the check
+#   hostile_big_inputs.sh --input FILE  only writes the input to FILE
 set -euo pipefail
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,5 +35,9 @@ five_mb=$((5 * 1024 * 1024))
   printf 'law\n'; repeat 0 99999; printf '1\n100\n2\n\n4\n'
   echo '12 mg H2'
 } > "$work/hostile_big_inputs.in"
+if [ "$1" = --input ]; then
+  mv "$work/hostile_big_inputs.in" "$2"
+  exit 0
+fi
 cp "$here/hostile_big_inputs.out" "$work/"
-exec "$here/../run_transcript.sh" "$program" "$work/hostile_big_inputs.in"
+exec "$here/../run_transcript.sh" "$1" "$work/hostile_big_inputs.in"

@@ -1,5 +1,5 @@
-// A small harness for built-in checks: each check is reported on standard
-// output as a "pass" or "FAIL" line, and the results combine into one truth
+// A small harness for built-in checks: each check is reported as a "pass" or
+// "FAIL" line, and the results combine into one truth
 // value. Named tests add their name to the reported test-name list.
 #pragma once
 
@@ -11,16 +11,24 @@
 #include <utility>
 #include <vector>
 
+#include "values/format.hpp"
+
 namespace unittest {
+
+// The state of the harness is this thread's own.
 
 // The names of the tests being run, outermost first; empty at top level.
 const std::vector<std::string>& test_name();
+
+// Where the reports go: a text buffer that the runner of the checks takes
+// them from.
+values::stream& report_output();
 
 // Empties the test-name list.
 void initialize();
 
 // Writes "pass ... NAMES: EXPRESSION" (or "FAIL ...") and a line break to
-// standard output, NAMES being the test-name list ("NIL" when empty, else the
+// the report output, NAMES being the test-name list ("NIL" when empty, else the
 // names in capitals within parentheses). Returns the result unchanged.
 bool report_result(bool result, std::string_view expression);
 

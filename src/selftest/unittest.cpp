@@ -1,5 +1,5 @@
 // The check harness: reporting, combining results and the test-name list.
-#include "periodic_table/unittest.hpp"
+#include "selftest/unittest.hpp"
 
 #include "values/format.hpp"
 
@@ -8,7 +8,7 @@ namespace unittest {
 namespace {
 
 std::vector<std::string>& names() {
-    static std::vector<std::string> list;
+    thread_local std::vector<std::string> list;
     return list;
 }
 
@@ -33,10 +33,15 @@ constexpr std::string_view report_control = "~:[FAIL~;pass~] ... ~A: ~A~%";
 
 const std::vector<std::string>& test_name() { return names(); }
 
+values::stream& report_output() {
+    thread_local values::stream out;
+    return out;
+}
+
 void initialize() { names().clear(); }
 
 bool report_result(bool result, std::string_view expression) {
-    values::format(values::standard_output(), report_control, result, names_text(), expression);
+    values::format(report_output(), report_control, result, names_text(), expression);
     return result;
 }
 

@@ -1,5 +1,5 @@
 // The terminal line editor, over libedit's wide-character interface.
-#include "line_editor.hpp"
+#include "console/line_editor.hpp"
 
 #include <histedit.h>
 #include <unistd.h>

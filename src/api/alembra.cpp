@@ -1,0 +1,383 @@
+// The public interface over the engine: each call catches every error of the
+// engine and turns it into an error value.
+#include "alembra/alembra.hpp"
+
+#include <array>
+#include <new>
+
+#include "api/spelling.hpp"
+#include "chemical_compounds/compounds.hpp"
+#include "compound_names.hpp"
+#include "conversions.hpp"
+#include "periodic_table/elements.hpp"
+#include "query_evaluation.hpp"
+#include "query_parsing.hpp"
+#include "text_interface.hpp"
+#include "values/error.hpp"
+#include "values/format.hpp"
+#include "values/number.hpp"
+
+namespace alembra {
+
+namespace {
+
+error out_of_memory() { return error{errc::out_of_memory, "Memory ran out."}; }
+
+// Runs the body and turns whatever it throws into an error value: every call
+// of the interface goes through here.
+template <class T, class Body>
+result<T> guarded(Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return out_of_memory();
+    } catch (const values::error& e) {
+        return error{errc::invalid_input, e.what()};
+    } catch (const std::exception& e) {  // a length_error of a huge text, say
+        return error{errc::out_of_memory, e.what()};
+    }
+}
+
+number to_number(const values::Number& n) {
+    number out;
+    out.text = values::print_number(n);
+    try {
+        out.value = values::to_float64(n);
+    } catch (const values::arithmetic_error&) {
+        // beyond a double's range: the text alone
+    }
+    return out;
+}
+
+std::optional<number> to_number(const std::optional<values::Number>& n) {
+    if (!n) return std::nullopt;
+    return to_number(*n);
+}
+
+element to_element(const elements::element& e) {
+    element out;
+    out.name = e.name();
+    out.symbol = e.symbol();
+    out.atomic_number = static_cast<int>(e.atomic_number().to_int64().value_or(0));
+    out.atomic_weight = to_number(e.atomic_weight());
+    out.electronegativity = to_number(e.electronegativity());
+    out.oxidation_states = e.oxidation_states();
+    out.boiling_point = to_number(e.boiling_point());
+    return out;
+}
+
+error no_element(std::string_view what) {
+    return error{errc::not_found,
+                 values::format(values::to_text, "No element is called ~S.", what)};
+}
+
+// Whether nothing but spaces follows the first `read` bytes of the text.
+bool only_spaces_after(std::string_view text, std::size_t read) {
+    return text.find_first_not_of(' ', read) == std::string_view::npos;
+}
+
+// The formula the grammar reads at the start of the text, resolved; nothing
+// when the text starts no formula. Throws reader_error for a count that is
+// no whole number and type_error for an element that is not in the table.
+struct read_result {
+    compounds::compound items;
+    std::size_t length = 0;
+};
+
+std::optional<read_result> read_resolved(std::string_view text) {
+    read_result r;
+    std::optional<std::size_t> length = compound_parsing::try_parse_reading(text, r.items);
+    if (!length)
+        values::raise<values::reader_error>("A count in the formula is not a whole number.");
+    if (r.items.empty()) return std::nullopt;
+    if (!compounds::resolve(r.items)) {
+        values::raise<values::type_error>("The formula names an element that is not in the table.");
+    }
+    r.length = *length;
+    return r;
+}
+
+std::optional<std::string> suggestion_for(std::string_view text) {
+    std::optional<std::string> candidate = spelling::respell(text);
+    if (!candidate || *candidate == text) return std::nullopt;
+    try {
+        std::optional<read_result> r = read_resolved(*candidate);
+        if (!r || !only_spaces_after(*candidate, r->length)) return std::nullopt;
+    } catch (const values::error&) {
+        return std::nullopt;
+    }
+    return candidate;
+}
+
+text_interface::law internal_law(gas_law law) {
+    switch (law) {
+        case gas_law::boyle:
+            return text_interface::law::boyle;
+        case gas_law::charles:
+            return text_interface::law::charles;
+        case gas_law::ideal_gas:
+            return text_interface::law::ideal_gas;
+        case gas_law::combined_gas:
+            return text_interface::law::combined_gas;
+    }
+    return text_interface::law::boyle;
+}
+
+constexpr std::size_t law_count = 4;
+
+std::vector<gas_quantity> quantities_of(gas_law law) {
+    std::vector<gas_quantity> out;
+    for (const text_interface::law_quantity& q :
+         text_interface::law_quantities(internal_law(law))) {
+        out.push_back({q.key, q.label});
+    }
+    return out;
+}
+
+awaiting public_state(text_interface::awaiting a) {
+    switch (a) {
+        case text_interface::awaiting::query:
+            return awaiting::query;
+        case text_interface::awaiting::entry:
+            return awaiting::entry;
+        case text_interface::awaiting::menu_choice:
+            return awaiting::menu_choice;
+        case text_interface::awaiting::nothing:
+            return awaiting::nothing;
+    }
+    return awaiting::nothing;
+}
+
+}  // namespace
+
+std::string_view version() { return text_interface::version; }
+
+result<element> find_element(std::string_view designator) {
+    return guarded<element>([&]() -> result<element> {
+        std::optional<std::string_view> word = query_parsing::number_or_letters(designator);
+        if (!word || word->empty()) return no_element(designator);
+        const elements::element* e = nullptr;
+        if (query_parsing::nonspace_alphabetic_char(word->front())) {
+            e = elements::text_element(*word);
+        } else if (std::optional<values::Number> n = values::read_number(*word);
+                   n && n->is_integer()) {
+            e = elements::atomic_number_element(*n);
+        }
+        if (e == nullptr) return no_element(designator);
+        return to_element(*e);
+    });
+}
+
+result<element> find_element(std::int64_t atomic_number) {
+    return guarded<element>([&]() -> result<element> {
+        const elements::element* e = elements::atomic_number_element(values::Number(atomic_number));
+        if (e == nullptr) {
+            return error{errc::not_found,
+                         values::format(values::to_text, "No element has the atomic number ~A.",
+                                        values::Number(atomic_number))};
+        }
+        return to_element(*e);
+    });
+}
+
+std::vector<element> all_elements() {
+    try {
+        std::vector<element> out;
+        for (const elements::element* e : elements::elements_table()) out.push_back(to_element(*e));
+        return out;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+result<formula> read_formula(std::string_view text) {
+    return guarded<formula>([&]() -> result<formula> {
+        std::optional<read_result> r = read_resolved(text);
+        if (!r) return error{errc::not_found, "No formula starts the text."};
+        formula out;
+        out.normalized = compounds::pprint_compound_to_text(r->items);
+        values::Number weight = compounds::formula_weight(r->items);
+        if (const compound_names::compound_notes* notes =
+                compound_names::notes_for_weight(weight)) {
+            out.name = notes->name;
+            out.description = notes->description;
+        }
+        out.weight = to_number(weight);
+        out.read_length = r->length;
+        out.read_whole = only_spaces_after(text, r->length);
+        if (!out.read_whole) out.suggestion = suggestion_for(text);
+        return out;
+    });
+}
+
+std::optional<std::string> suggest_spelling(std::string_view text) {
+    try {
+        std::optional<read_result> r = read_resolved(text);
+        if (r && only_spaces_after(text, r->length)) return std::nullopt;
+        return suggestion_for(text);
+    } catch (const values::error&) {
+        return suggestion_for(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+result<amount> convert_amount(std::string_view line) {
+    return guarded<amount>([&]() -> result<amount> {
+        std::optional<query_parsing::query_parse_result> q = query_parsing::amount_query(line);
+        if (!q) return error{errc::not_found, "The line is no amount, unit and formula."};
+        std::optional<values::Number> given = values::read_number(q->amount);
+        if (!given) return error{errc::invalid_input, "The amount is not a number."};
+        compounds::compound c;
+        if (!compounds::try_parse_resolving(q->compound, c) || !compounds::resolve(c)) {
+            return error{errc::invalid_input, "The formula cannot be read."};
+        }
+        if (!conversions::is_base_unit(q->units) &&
+            !conversions::is_metric_prefix(q->units.substr(0, 1))) {
+            return error{errc::invalid_input,
+                         values::format(values::to_text, "The unit ~S is not known.", q->units)};
+        }
+        conversions::conversion converted = conversions::convert_amount(*given, c, q->units);
+        amount out;
+        out.moles = to_number(converted.moles);
+        out.grams = to_number(converted.grams);
+        out.liters = to_number(converted.liters);
+        out.formula = compounds::pprint_compound_to_text(c);
+        return out;
+    });
+}
+
+std::span<const gas_quantity> quantities(gas_law law) {
+    static const std::array<std::vector<gas_quantity>, law_count> all = {
+        quantities_of(gas_law::boyle), quantities_of(gas_law::charles),
+        quantities_of(gas_law::ideal_gas), quantities_of(gas_law::combined_gas)};
+    return all[static_cast<std::size_t>(law)];
+}
+
+std::optional<gas_law> find_gas_law(std::string_view name) {
+    if (name == "boyle") return gas_law::boyle;
+    if (name == "charles") return gas_law::charles;
+    if (name == "idealgas" || name == "ideal_gas") return gas_law::ideal_gas;
+    if (name == "combinedgas" || name == "combined_gas") return gas_law::combined_gas;
+    return std::nullopt;
+}
+
+result<gas_solution> solve_gas_law(gas_law law,
+                                   std::span<const std::optional<std::string>> entries) {
+    return guarded<gas_solution>([&]() -> result<gas_solution> {
+        const text_interface::law which = internal_law(law);
+        std::span<const text_interface::law_quantity> asked = text_interface::law_quantities(which);
+        if (entries.size() != asked.size()) {
+            return error{
+                errc::invalid_input,
+                values::format(values::to_text, "The law takes ~A quantities, not ~A.",
+                               values::Number(asked.size()), values::Number(entries.size()))};
+        }
+        std::vector<std::optional<values::Number>> read;
+        read.reserve(entries.size());
+        for (const std::optional<std::string>& entry : entries) {
+            read.push_back(entry ? text_interface::safe_read_number_from_string(*entry)
+                                 : std::nullopt);
+        }
+        if (!text_interface::just_one_missing(read)) {
+            return error{errc::invalid_input,
+                         std::string(text_interface::not_one_blank_message(which))};
+        }
+        const text_interface::law_quantity& unknown = asked[text_interface::missing_quantity(read)];
+        std::optional<values::Number> value = text_interface::solve_law(which, read);
+        if (!value) {
+            return error{
+                errc::no_solution,
+                values::format(values::to_text, "There is no answer for ~A with those values.",
+                               unknown.label)};
+        }
+        return gas_solution{
+            .key = unknown.key,
+            .label = unknown.label,
+            .value = to_number(*value),
+            .text = values::format(values::to_text, unknown.result_message, *value)};
+    });
+}
+
+answer answer_line(std::string_view line) {
+    try {
+        if (std::optional<text_interface::command> c = text_interface::get_alembra_command(line)) {
+            if (*c == text_interface::command::help) {
+                return {answer_kind::help, text_interface::help_string()};
+            }
+            return {answer_kind::command, {}};
+        }
+        values::stream out;
+        switch (query_evaluation::answer_query(line, out)) {
+            case query_evaluation::answer_kind::amount:
+                return {answer_kind::amount, std::move(out.buffer())};
+            case query_evaluation::answer_kind::element:
+                return {answer_kind::element, std::move(out.buffer())};
+            case query_evaluation::answer_kind::compound:
+                return {answer_kind::compound, std::move(out.buffer())};
+            case query_evaluation::answer_kind::none:
+                break;
+        }
+    } catch (const std::exception&) {
+        // as a line that has no answer
+    }
+    return {answer_kind::none, std::string(text_interface::bad_query_text)};
+}
+
+std::string_view bad_query_text() { return text_interface::bad_query_text; }
+
+std::string_view help_text() {
+    try {
+        return text_interface::help_string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::span<const std::string_view> command_words() { return text_interface::command_words(); }
+
+// --- session ------------------------------------------------------------
+
+struct session::impl {
+    text_interface::session engine;
+};
+
+session::session() : impl_(new (std::nothrow) impl) {}
+session::~session() = default;
+session::session(session&&) noexcept = default;
+session& session::operator=(session&&) noexcept = default;
+
+namespace {
+
+// A session whose state could not be made (memory ran out, or it was moved
+// from) is made now; when that fails too, the call gives back nothing.
+template <class Impl, class Call>
+std::string_view with_engine(std::unique_ptr<Impl>& impl, Call&& call) {
+    if (!impl) impl.reset(new (std::nothrow) Impl);
+    if (!impl) return {};
+    return call(impl->engine);
+}
+
+}  // namespace
+
+std::string_view session::start() {
+    return with_engine(impl_, [](text_interface::session& s) { return s.start(); });
+}
+
+std::string_view session::feed(std::string_view line) {
+    return with_engine(impl_, [line](text_interface::session& s) { return s.feed(line); });
+}
+
+std::string_view session::finish_input() {
+    return with_engine(impl_, [](text_interface::session& s) { return s.finish_input(); });
+}
+
+std::string_view session::interrupt() {
+    return with_engine(impl_, [](text_interface::session& s) { return s.interrupt(); });
+}
+
+awaiting session::state() const {
+    return impl_ ? public_state(impl_->engine.state()) : awaiting::query;
+}
+
+}  // namespace alembra

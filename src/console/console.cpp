@@ -1,0 +1,81 @@
+// The console's driver of a session.
+#include "console/console.hpp"
+
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/line_editor.hpp"
+#include "console/line_reader.hpp"
+#include "console/output.hpp"
+#include "text_interface.hpp"
+
+namespace console {
+
+namespace {
+
+// Plain reads, through a pipe or from a file: output is flushed only before
+// a read that would wait for input, so a batch of lines already at hand is
+// answered without a flush per line, while a person (or a program) waiting
+// for an answer always sees it, and the next prompt, first.
+void run_plain(text_interface::session& session, int input_fd, output& out) {
+    line_reader reader(input_fd, [&out] { out.flush(); });
+    out.write(session.start());
+    while (!session.finished()) {
+        std::optional<input_line> line = reader.read_line();
+        if (!line) {
+            out.write(session.finish_input());
+            break;
+        }
+        out.write(line->too_long ? session.feed_unreadable() : session.feed(line->text));
+    }
+}
+
+// At a terminal the editor shows the prompt, so the last line of each reply
+// (the prompt, not yet ended by a line break) goes to the editor instead of
+// the output. After the end of the input the rest of the replies, prompts
+// included, are written as they are.
+void run_edited(text_interface::session& session, output& out) {
+    std::string_view reply = session.start();
+    std::string edited;
+    for (;;) {
+        if (session.finished()) {
+            out.write(reply);
+            return;
+        }
+        const std::size_t last_line = reply.rfind('\n') + 1;  // 0 when there is no line break
+        const std::string prompt(reply.substr(last_line));
+        out.write(reply.substr(0, last_line));
+        out.flush();
+        switch (line_editor::read_line(prompt, edited)) {
+            case line_editor::status::line: {
+                std::string_view line = edited;
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                reply = session.feed(line);
+                break;
+            }
+            case line_editor::status::end_of_input:
+                out.write(session.finish_input());
+                return;
+            case line_editor::status::interrupted:
+                reply = session.interrupt();
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void run(int input_fd, int output_fd) {
+    output out(output_fd);
+    text_interface::session session;
+    if (input_fd == STDIN_FILENO && line_editor::start()) {
+        run_edited(session, out);
+    } else {
+        run_plain(session, input_fd, out);
+    }
+    out.flush();
+}
+
+}  // namespace console

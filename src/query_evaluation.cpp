@@ -1,0 +1,234 @@
+// Query evaluation: a line as typed tried as an amount, an element and a
+// formula, in that order, and the answer text of the first that answers.
+#include "query_evaluation.hpp"
+
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+#include "compound_names.hpp"
+#include "conversions.hpp"
+#include "periodic_table/elements.hpp"
+#include "values/error.hpp"
+
+namespace query_evaluation {
+
+namespace {
+
+using values::Number;
+
+// The items of the formula being answered, in the storage of the caller's
+// scratch, which is kept from line to line so that the list's storage is
+// reused; the items themselves are let go when the answer is done, and so is
+// the storage after a very long formula.
+class formula_scratch {
+   public:
+    explicit formula_scratch(scratch& s) : items_(s.items()) {}
+    ~formula_scratch() {
+        items_.clear();
+        if (items_.capacity() > kept_capacity) compounds::compound().swap(items_);
+    }
+    formula_scratch(const formula_scratch&) = delete;
+    formula_scratch& operator=(const formula_scratch&) = delete;
+
+    compounds::compound& items() { return items_; }
+
+   private:
+    static constexpr std::size_t kept_capacity = 256;
+
+    compounds::compound& items_;
+};
+
+// What an answer builder found: an answer (written), no answer, or an error
+// raised while the answer was built. The builders find the common errors
+// (an unknown element or prefix, an amount that is no number, an empty
+// compound) before they arise, as the failure they would cause, since raising
+// an error costs far more than answering; the guard still catches every error.
+enum class outcome { answered, nothing, failed };
+
+// Writes the element report, expanded ahead of time from its control string:
+//   "~A (~A)~%Atomic weight: ~A g/mol~%Atomic number: ~A~%"
+//   "Electronegativity: ~A~%Oxidation states: ~A~%Boiling point: ~:[none~;~A K~]"
+void write_element_report(const elements::element& e, values::stream& out) {
+    out.write(e.name());
+    out.write(" (");
+    out.write(e.symbol());
+    out.write(")\nAtomic weight: ");
+    out.write_number(e.atomic_weight());
+    out.write(" g/mol\nAtomic number: ");
+    out.write_number(e.atomic_number());
+    out.write("\nElectronegativity: ");
+    out.write_number(e.electronegativity());
+    out.write("\nOxidation states: ");
+    out.write(e.oxidation_states());
+    out.write("\nBoiling point: ");
+    if (e.boiling_point()) {  // ~:[none~;~A K~]
+        out.write_number(*e.boiling_point());
+        out.write(" K");
+    } else {
+        out.write("none");
+    }
+}
+
+// The reports of the elements of the table, made on first use. Element
+// records never change and are never freed, so a report stays right for as
+// long as its record's address is in use; a record added to the table later
+// (only tests do that) has no report made ahead and is written out instead.
+using report_map = std::unordered_map<const elements::element*, std::string>;
+
+report_map make_reports() {
+    report_map reports;
+    const auto& table = elements::elements_table();
+    reports.reserve(table.size());
+    for (const elements::element* e : table) {
+        values::stream text;
+        write_element_report(*e, text);
+        reports.emplace(e, std::move(text.buffer()));
+    }
+    return reports;
+}
+
+void write_report(const elements::element& e, values::stream& out) {
+    static const report_map reports = make_reports();
+    auto found = reports.find(&e);
+    if (found != reports.end()) {
+        out.write(found->second);
+    } else {
+        write_element_report(e, out);
+    }
+}
+
+// The element report for a text of letters (a name word, looked up by symbol
+// and then by name) or of number characters (read as a number: an integer is
+// an atomic number; any other number fails, as get_element raises for it).
+// The empty text, which holds no value, fails too.
+outcome parse_element_query(std::string_view text, values::stream& out) {
+    if (text.empty()) return outcome::failed;
+    const elements::element* e = nullptr;
+    if (query_parsing::nonspace_alphabetic_char(text.front())) {
+        e = elements::text_element(text);  // what the name word's look-up does
+    } else {
+        // A text that does not read as a number either fails to read (points
+        // only, a zero denominator) or reads as a name word that no element has;
+        // both end in no answer, since the line is then no formula either.
+        std::optional<Number> n = values::read_number(text);
+        if (!n) return outcome::nothing;
+        if (!n->is_integer()) return outcome::failed;
+        e = elements::get_element(*n);
+    }
+    if (!e) return outcome::nothing;
+    write_report(*e, out);
+    return outcome::answered;
+}
+
+// The compound answer; nothing when the text is no formula. The printed
+// formula is written first, then the description and the weight are found,
+// as the answer reads.
+outcome parse_compound_query(std::string_view text, values::stream& out, scratch& s) {
+    formula_scratch held(s);
+    compounds::compound& c = held.items();
+    if (!compounds::try_parse_resolving(text, c))
+        return outcome::failed;  // a count: no whole number
+    if (c.empty()) return outcome::nothing;
+    if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
+    // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
+    out.write("Compound: ");
+    compounds::pprint_compound(c, out);
+    // The notes are found by the weight, which is computed once for both.
+    Number weight = compounds::formula_weight(c);
+    std::string description =
+        compound_names::description_text(compound_names::notes_for_weight(weight));
+    out.write(description);
+    out.write("\nFormula weight: ");
+    out.write_number(weight);
+    return outcome::answered;
+}
+
+// The amount answer, "~S mol of ~A, ~S g, ~S L at STP", with the compound
+// printed only after all three conversions succeeded.
+outcome write_query_list(const query_parsing::query_parse_result& query, values::stream& out,
+                         scratch& s) {
+    // What parse_amount and the printing would raise for: an amount that is no
+    // number, a count that is no whole number, an unknown prefix, an empty
+    // compound (division by its weight 0, or printing it), an element not in
+    // the table.
+    std::optional<Number> n = values::read_number(query.amount);
+    if (!n) return outcome::failed;
+    formula_scratch held(s);
+    compounds::compound& c = held.items();
+    if (!compounds::try_parse_resolving(query.compound, c) || !compounds::resolve(c)) {
+        return outcome::failed;
+    }
+    if (!conversions::is_base_unit(query.units) &&
+        !conversions::is_metric_prefix(query.units.substr(0, 1))) {
+        return outcome::failed;
+    }
+    conversions::conversion a = conversions::convert_amount(*n, c, query.units);
+    // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
+    out.write_number(a.moles);
+    out.write(" mol of ");
+    compounds::pprint_compound(c, out);
+    out.write(", ");
+    out.write_number(a.grams);
+    out.write(" g, ");
+    out.write_number(a.liters);
+    out.write(" L at STP");
+    return outcome::answered;
+}
+
+// Runs one answer builder over the buffer. An error of any kind raised while
+// it builds its answer is caught here as a failure; whatever it wrote is
+// taken back.
+template <class Builder>
+outcome guarded(Builder&& build, values::stream& out) {
+    std::size_t mark = out.buffer().size();
+    outcome o = outcome::failed;
+    try {
+        o = build();
+    } catch (const values::error&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    if (o != outcome::answered) out.buffer().resize(mark);
+    return o;
+}
+
+}  // namespace
+
+std::string parse_query_list(const query_parsing::query_parse_result& query) {
+    values::stream out;
+    scratch s;
+    write_query_list(query, out, s);
+    return std::move(out.buffer());
+}
+
+answer_kind answer_query(std::string_view line, values::stream& out, scratch& s) {
+    answer_kind kind = answer_kind::none;
+    outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading
+    if (auto query = query_parsing::amount_query(line)) {
+        kind = answer_kind::amount;
+        o = guarded([&] { return write_query_list(*query, out, s); }, out);
+    } else if (auto word = query_parsing::number_or_letters(line)) {
+        kind = answer_kind::element;
+        o = guarded([&] { return parse_element_query(*word, out); }, out);
+    }
+    if (o == outcome::failed) {
+        kind = answer_kind::compound;
+        o = guarded([&] { return parse_compound_query(line, out, s); }, out);
+    }
+    return o == outcome::answered ? kind : answer_kind::none;
+}
+
+answer_kind answer_query(std::string_view line, values::stream& out) {
+    scratch s;
+    return answer_query(line, out, s);
+}
+
+std::optional<std::string> parse_query(std::string_view line) {
+    values::stream out;
+    if (answer_query(line, out) == answer_kind::none) return std::nullopt;
+    return std::move(out.buffer());
+}
+
+}  // namespace query_evaluation

@@ -1,0 +1,105 @@
+// The built-in checks of the element look-ups, the temperature conversions
+// and the metric prefixes, reported through the check harness.
+#include "selftest/builtin_checks.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "conversions.hpp"
+#include "periodic_table/elements.hpp"
+#include "selftest/unittest.hpp"
+#include "values/error.hpp"
+#include "values/format.hpp"
+#include "values/number.hpp"
+
+namespace builtin_checks {
+
+namespace {
+
+using namespace elements;
+using conversions::celcius_to_kelvin;
+using conversions::kelvin_to_celcius;
+using conversions::prefixed_to_base;
+
+// The field read of a look-up's result: reading a field of nothing is a
+// type error, as it is for every caller that forgets to test the result.
+const element& deref(const element* e, std::string_view accessor) {
+    if (e == nullptr) {
+        values::raise<values::type_error>(
+            values::format(values::to_text, "~A: NIL is not an element", accessor));
+    }
+    return *e;
+}
+
+const std::string& name_of(const element* e) { return deref(e, "element_name").name(); }
+const std::string& symbol_of(const element* e) { return deref(e, "element_symbol").symbol(); }
+
+}  // namespace
+
+bool test_elements() {
+    using values::Number;
+    return unittest::check({
+        {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"Kr\")) \"Krypton\")",
+         [] { return name_of(symbol_element("Kr")) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"o\")) \"Oxygen\")",
+         [] { return name_of(symbol_element("o")) == "Oxygen"; }},
+        {"(STRING= (ELEMENT-SYMBOL (NAME-ELEMENT \"gold\")) \"Au\")",
+         [] { return symbol_of(name_element("gold")) == "Au"; }},
+        {"(STRING= (ELEMENT-NAME (ATOMIC-NUMBER-ELEMENT 12)) \"Magnesium\")",
+         [] { return name_of(atomic_number_element(Number(12))) == "Magnesium"; }},
+        {"(STRING= (ELEMENT-NAME (ATOMIC-WEIGHT-ELEMENT 16)) \"Oxygen\")",
+         [] { return name_of(atomic_weight_element(Number(16))) == "Oxygen"; }},
+        {"(STRING= (ELEMENT-NAME (BOILING-POINT-ELEMENT 120.0)) \"Krypton\")",
+         [] { return name_of(boiling_point_element(Number::single_float(120.0f))) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (ELECTRONEGATIVITY-ELEMENT 4.0)) \"Fluorine\")",
+         [] {
+             return name_of(electronegativity_element(Number::single_float(4.0f))) == "Fluorine";
+         }},
+    });
+}
+
+bool test_get_element() {
+    using values::Number;
+    return unittest::check({
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Kr\")) \"Krypton\")",
+         [] { return name_of(get_element(std::string("Kr"))) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Lead\")) \"Lead\")",
+         [] { return name_of(get_element(std::string("Lead"))) == "Lead"; }},
+        {"(NULL (GET-ELEMENT \"Unobtainium\"))",
+         [] { return get_element(std::string("Unobtainium")) == nullptr; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT (SYMBOL-ELEMENT \"Kr\"))) \"Krypton\")",
+         [] { return name_of(get_element(symbol_element("Kr"))) == "Krypton"; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT 82)) \"Lead\")",
+         [] { return name_of(get_element(Number(82))) == "Lead"; }},
+        {"(STRING= (ELEMENT-NAME (GET-ELEMENT 'PB)) \"Lead\")",
+         [] { return name_of(get_element(name_word{"PB"})) == "Lead"; }},
+    });
+}
+
+bool test_temperature_conversions() {
+    return unittest::check({
+        {"(= (CELCIUS->KELVIN 0) 273.14999)",
+         [] {
+             return celcius_to_kelvin(values::Number(0)) == values::Number::single_float(273.15f);
+         }},
+        {"(= (KELVIN->CELCIUS 273.14999) 0.0)",
+         [] {
+             return kelvin_to_celcius(values::Number::single_float(273.15f)) ==
+                    values::Number::single_float(0.0f);
+         }},
+    });
+}
+
+bool check_metric_prefixes() {
+    return unittest::check({
+        {"(= (PREFIXED->BASE \"k\" 3) 3000)",
+         [] { return prefixed_to_base("k", values::Number(3)) == values::Number(3000); }},
+        {"(= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)",
+         [] {
+             return prefixed_to_base("f", values::Number(4500)) ==
+                    values::Number::ratio(mpz_class(9), mpz_class("2000000000000"));
+         }},
+    });
+}
+
+}  // namespace builtin_checks

@@ -1,0 +1,18 @@
+// The built-in checks: each runs its checks through the check harness, which
+// reports one "pass" or "FAIL" line per check, and returns whether all passed.
+// A check that reads a field of a look-up that found nothing ends its test
+// function with a type_error.
+#pragma once
+
+namespace builtin_checks {
+
+// The look-ups by symbol, name, atomic number and nearest field value.
+bool test_elements();
+// get_element on each kind of designator.
+bool test_get_element();
+// Celsius to kelvin and back.
+bool test_temperature_conversions();
+// Two metric-prefix multiplications.
+bool check_metric_prefixes();
+
+}  // namespace builtin_checks
