@@ -4,22 +4,27 @@
 # times of pathological lines, each beside its goal. It never fails on a
 # figure; it is not part of the tests.
 #
-#   bash bench/run.sh [--no-micro]
+#   bash bench/run.sh [--no-micro] [--baseline PROGRAM]
 #
 # BENCH_BUILD_DIR chooses the build directory (default build/bench); the
 # inputs and floor programs go inside it. --no-micro skips the
-# micro-benchmarks of the hot functions.
+# micro-benchmarks of the hot functions. --baseline measures another build of
+# the console (the binary from before a change, say) in the same run, beside
+# this one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/packages.sh
 
 run_micro=1
-for arg in "$@"; do
-  case $arg in
+baseline=
+while [ $# -gt 0 ]; do
+  case $1 in
     --no-micro) run_micro=0 ;;
-    *) echo "usage: bash bench/run.sh [--no-micro]"; exit 2 ;;
+    --baseline) baseline=$(realpath "${2:?--baseline needs a program}"); shift ;;
+    *) echo "usage: bash bench/run.sh [--no-micro] [--baseline PROGRAM]"; exit 2 ;;
   esac
+  shift
 done
 
 # What the suite needs besides the build: Google Benchmark always, hyperfine
@@ -176,6 +181,29 @@ for name in long_formula long_word nested long_amount; do
   v=path_$name
   row "$name seconds / 1 s" "$(calc "${!v} / 1")" "well under 1"
 done
+
+if [ -n "$baseline" ]; then
+  echo
+  echo "== side by side with the baseline $baseline (measured in turn, in this run)"
+  b_mixed_s=$(mean_seconds "$mixed" "$baseline")
+  b_formula_s=$(mean_seconds "$formulas" "$baseline")
+  mixed_s2=$(mean_seconds "$mixed" "$alembra")
+  formula_s2=$(mean_seconds "$formulas" "$alembra")
+  b_start_s=$(field mean_s "$("$tools/runner" -n 1000 -- "$baseline")")
+  start_s2=$(field mean_s "$("$tools/runner" -n 1000 -- "$alembra")")
+  b_rss=$(field max_rss_kib "$("$tools/runner" -i "$mixed" -- "$baseline")")
+  same=differ
+  cmp -s <("$baseline" <"$mixed") <("$alembra" <"$mixed") && same="are identical"
+  printf '%-34s %14s %14s\n' "" "baseline" "this build"
+  printf '%-34s %14s %14s\n' "mixed lines/s" "$(calc "$mixed_lines / $b_mixed_s")" \
+    "$(calc "$mixed_lines / $mixed_s2")"
+  printf '%-34s %14s %14s\n' "formula-weight lines/s" "$(calc "$mixed_lines / $b_formula_s")" \
+    "$(calc "$mixed_lines / $formula_s2")"
+  printf '%-34s %14s %14s\n' "start-up, ms" "$(calc "$b_start_s * 1000")" \
+    "$(calc "$start_s2 * 1000")"
+  printf '%-34s %14s %14s\n' "peak memory, mixed, KiB" "$b_rss" "${rss[$mixed_lines]}"
+  echo "the outputs on the mixed workload $same"
+fi
 
 if [ $run_micro -eq 1 ]; then
   echo

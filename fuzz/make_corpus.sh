@@ -37,6 +37,8 @@ cat "${transcripts[@]}" | split -l 1 -a 6 - "$work/pieces/l"
 keep_pieces "$out/query"
 cp "$out/query"/* "$work/pieces/" 2> /dev/null || true
 keep_pieces "$out/compound"
+mkdir -p "$out/api"
+cp "$out/query"/* "$out/api/" 2> /dev/null || true
 
 rm -rf "$work/pieces" && mkdir "$work/pieces"
 cat "${transcripts[@]}" | tr -s ' \t\r' '\n\n\n' | split -l 1 -a 6 - "$work/pieces/w"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "conversions.hpp"
+#include "query_evaluation.hpp"
 #include "startup_order.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
     if (line.find('\n') != std::string_view::npos) return -1;  // the loop never passes one
-    (void)conversions::parse_query(line);
+    (void)query_evaluation::parse_query(line);
     return 0;
 }

@@ -1,52 +1,53 @@
-// Fuzzes the whole interactive loop over a byte stream: command words,
-// dialogue entries, the law menu and queries, in any mix. The input reaches
-// the loop through an in-memory file; what the loop writes goes to
-// /dev/null.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+// Fuzzes the whole interactive behaviour over a byte stream: command words,
+// dialogue entries, the law menu and queries, in any mix, fed to a session
+// line by line as the console reads them. A byte 0x03 on a line of its own
+// stands for Ctrl-C. The replies must be exactly what a fresh session gives
+// for the same lines, whatever came before in the process.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "startup_order.hpp"
 #include "text_interface.hpp"
-#include "values/format.hpp"
 
 namespace {
 
-[[noreturn]] void give_up() { std::abort(); }
-
-// Writes the whole input, then rewinds, so the loop reads it from the start.
-int input_file(const std::uint8_t* data, std::size_t size) {
-    int fd = memfd_create("repl-input", MFD_CLOEXEC);
-    if (fd < 0) give_up();
-    std::size_t written = 0;
-    while (written < size) {
-        ssize_t n = ::write(fd, data + written, size - written);
-        if (n <= 0) give_up();
-        written += static_cast<std::size_t>(n);
+std::string run(std::string_view input) {
+    text_interface::session s;
+    std::string out(s.start());
+    std::size_t pos = 0;
+    while (!s.finished()) {
+        if (pos >= input.size()) {
+            out += s.finish_input();
+            break;
+        }
+        std::size_t newline = input.find('\n', pos);
+        std::string_view line;
+        if (newline == std::string_view::npos) {
+            line = input.substr(pos);
+            pos = input.size();
+        } else {
+            line = input.substr(pos, newline - pos);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            pos = newline + 1;
+        }
+        out += line == "\x03" ? s.interrupt() : s.feed(line);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0) give_up();
-    return fd;
+    return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The loop writes standard output (file descriptor 1) directly.
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) give_up();
-    ::close(null);
     startup_order::build_tables();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    int fd = input_file(data, size);
-    text_interface::alembra_repl(fd);
-    values::standard_output().flush();
-    ::close(fd);
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Each session is its own: running the same lines twice gives the same text.
+    if (run(input) != run(input)) std::abort();
     return 0;
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the four fuzz targets with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer straight from src/, and runs each for SECONDS
-# seconds (all four at once). Fails when any run ends with a crash, a
-# sanitizer report, a timeout or running out of memory.
+# Builds the fuzz targets (fuzz/CMakeLists.txt) with clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for SECONDS
+# seconds (all at once). Fails when any run ends with a crash, a sanitizer
+# report, a timeout or running out of memory.
 #
-#   fuzz/run.sh SECONDS [TARGET...]     TARGET: query repl number compound
+#   fuzz/run.sh SECONDS [TARGET...]     TARGET: api compound number query repl
 #
 # The corpora grow in $ALEMBRA_FUZZ_DIR (default build-fuzz/libfuzzer), so a
 # later run goes on from where the last one stopped; findings are written to
@@ -16,41 +16,25 @@ cd "$(dirname "$0")/.."
 root=$PWD
 dir=$(realpath -m "${ALEMBRA_FUZZ_DIR:-$root/build-fuzz/libfuzzer}")
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(query repl number compound)
+[ ${#targets[@]} -gt 0 ] || targets=(api compound number query repl)
 cxx=$(command -v clang++-14 || command -v clang++)
 jobs=$(nproc)
 
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer
-  -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src")
-# The libraries the program links: GMP, and the line editor's when a unit
-# uses it.
-libs=(-lgmpxx -lgmp)
-if grep -rqs 'histedit.h' src; then libs+=(-ledit); fi
-
 echo "== fuzz: building the targets with $cxx"
-mkdir -p "$dir/obj" "$dir/bin" "$dir/artifacts"
-sources=$(find src -name '*.cpp' ! -path src/main.cpp ! -path src/selftest_main.cpp | sort)
-export cxx dir
-# One object per source; a source's folders become part of the object's name.
-printf '%s\n' $sources | xargs -P "$jobs" -I{} sh -c '
-  source=$1
-  shift
-  "$cxx" "$@" -c "$source" -o "$dir/obj/$(echo "$source" | tr / _).o"' _ {} "${flags[@]}" -fsanitize=fuzzer-no-link
-objects=()
-for s in $sources; do objects+=("$dir/obj/$(echo "$s" | tr / _).o"); done
-links=()
-for t in "${targets[@]}"; do
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "fuzz/${t}_fuzzer.cpp" \
-    "${objects[@]}" "${libs[@]}" -o "$dir/bin/${t}_fuzzer" &
-  links+=($!)
-done
-for pid in "${links[@]}"; do wait "$pid"; done  # a failed build stops here
+mkdir -p "$dir/bin" "$dir/artifacts"
+cmake -S . -B "$dir/build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DALEMBRA_FUZZ=ON -DALEMBRA_TESTS=OFF -DALEMBRA_CONSOLE=OFF \
+  >/dev/null
+fuzzers=()
+for t in "${targets[@]}"; do fuzzers+=("${t}_fuzzer"); done
+cmake --build "$dir/build" -j"$jobs" --target "${fuzzers[@]}" >/dev/null
+for t in "${targets[@]}"; do ln -sf "$dir/build/fuzz/${t}_fuzzer" "$dir/bin/${t}_fuzzer"; done
 
 bash fuzz/make_corpus.sh "$dir/seeds"
 
 dictionary() {
   case $1 in
-    query | repl) echo "-dict=$root/fuzz/alembra.dict" ;;
+    api | query | repl) echo "-dict=$root/fuzz/alembra.dict" ;;
     number) echo "-dict=$root/fuzz/number.dict" ;;
   esac
 }
@@ -62,7 +46,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
   corpora=("$dir/corpus/$t" "$dir/seeds/$t")
   [ -d "fuzz/regressions/$t" ] && corpora+=("$root/fuzz/regressions/$t")
-  "$dir/bin/${t}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  "$dir/bin/${t}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" $(dictionary "$t") \
     "${corpora[@]}" > "$dir/$t.log" 2>&1 &
   pids+=($!)

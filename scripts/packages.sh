@@ -27,5 +27,6 @@ ensure_packages() {
 # What building and running the program needs.
 build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # What the tests need besides: GoogleTest, the format check, the terminal and
-# pipe tests, the memory check, and the fuzz targets (clang with libFuzzer).
-test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev)
+# pipe tests, the memory check, the fuzz targets (clang with libFuzzer), and
+# pkg-config for the outside program built against the installed library.
+test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and transcript tests, the built-in
-# self-test, the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the source format check; then each fuzz
-# target for a fixed 60 seconds.
+# Builds and runs every test: the source format check; the unit and
+# transcript tests, the built-in self-test and the installed package; the
+# same again under AddressSanitizer and UndefinedBehaviorSanitizer; the
+# threads test under ThreadSanitizer; then each fuzz target for a fixed 60
+# seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -22,6 +23,12 @@ cmake -S . -B build/sanitize -DALEMBRA_WERROR=ON -DALEMBRA_SANITIZE=ON -DCMAKE_B
 cmake --build build/sanitize -j"$jobs" >/dev/null
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+echo "== sessions on several threads under ThreadSanitizer"
+cmake -S . -B build/tsan -DALEMBRA_WERROR=ON -DALEMBRA_TSAN=ON -DALEMBRA_CONSOLE=OFF \
+  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/tsan -j"$jobs" >/dev/null
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j"$jobs"
 
 echo "== fuzz targets, 60 seconds each"
 ALEMBRA_FUZZ_DIR=build/fuzz bash fuzz/run.sh 60

@@ -66,6 +66,17 @@ TEST(Spelling, NoSuggestion) {
     }
 }
 
+// A long run of letters that almost splits is settled in one pass over it,
+// not by trying every way to split it.
+TEST(Spelling, LongRunsOfLetters) {
+    const std::string almost = std::string(100000, 'u') + "q";
+    EXPECT_EQ(spelling::respell(almost), std::nullopt);
+    const std::string hydrogen = std::string(1000, 'h');
+    std::optional<std::string> spelled = spelling::respell(hydrogen);
+    ASSERT_TRUE(spelled);
+    EXPECT_EQ(spelled->size(), 1999u);  // "H H H ... H"
+}
+
 TEST(Spelling, RespellWritesElementsApart) {
     // respell itself does not ask the grammar; it only spells.
     EXPECT_EQ(spelling::respell("NaCl"), std::string("Na Cl"));

@@ -103,6 +103,7 @@ std::optional<std::string> suggestion_for(std::string_view text) {
     try {
         std::optional<read_result> r = read_resolved(*candidate);
         if (!r || !only_spaces_after(*candidate, r->length)) return std::nullopt;
+        (void)compounds::formula_weight(r->items);  // one that weighs too much is no help
     } catch (const values::error&) {
         return std::nullopt;
     }

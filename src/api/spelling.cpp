@@ -24,23 +24,32 @@ const elements::element* symbol_of(std::string_view letters) {
     return elements::symbol_element(letters);
 }
 
-// Splits a run of letters into symbols, longest symbols first, trying
-// shorter ones where the rest of the run would not split. False when no split
-// exists.
+// Splits a run of letters into symbols, the longest symbol first at each
+// place where the rest of the run still splits; a capital letter inside a
+// piece starts a symbol of its own. False when no split exists. Worked out
+// from the end of the run, so each place is looked at once.
 bool split_letters(std::string_view run, std::vector<std::string>& symbols) {
-    if (run.empty()) return true;
-    for (std::size_t n = std::min(longest_symbol, run.size()); n > 0; --n) {
-        // A capital letter inside the piece starts a symbol of its own.
-        bool capital_inside = false;
-        for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[k]);
-        if (capital_inside) continue;
-        const elements::element* e = symbol_of(run.substr(0, n));
-        if (e == nullptr) continue;
-        symbols.push_back(e->symbol());
-        if (split_letters(run.substr(n), symbols)) return true;
-        symbols.pop_back();
+    // length[i]: the length of the symbol that starts the split of run[i..),
+    // 0 when run[i..) does not split.
+    std::vector<std::size_t> length(run.size() + 1, 0);
+    std::vector<const elements::element*> found(run.size(), nullptr);
+    length[run.size()] = 1;  // the empty rest splits
+    for (std::size_t i = run.size(); i-- > 0;) {
+        for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
+            if (length[i + n] == 0) continue;
+            bool capital_inside = false;
+            for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
+            if (capital_inside) continue;
+            if (const elements::element* e = symbol_of(run.substr(i, n))) {
+                length[i] = n;
+                found[i] = e;
+                break;
+            }
+        }
     }
-    return false;
+    if (length[0] == 0) return false;
+    for (std::size_t i = 0; i < run.size(); i += length[i]) symbols.push_back(found[i]->symbol());
+    return true;
 }
 
 // Builds the spelling piece by piece, putting a space before each element
