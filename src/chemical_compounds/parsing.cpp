@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chemical_compounds/meta.hpp"
+#include "values/decimal.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr bool integer_whitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-
-constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// Up to 18 digits always fit an int64_t.
-constexpr std::size_t max_fast_digits = 18;
 
 [[noreturn]] void bad_count(std::string_view text) {
     values::raise<values::reader_error>(
@@ -36,14 +32,7 @@ struct count_value {
 // A count of up to 18 digits and nothing else, the grammar's usual case, read
 // in line; false for any other text (which try_read_count reads in full).
 inline bool read_small_count(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > max_fast_digits) return false;
-    std::int64_t v = 0;
-    for (char c : text) {
-        if (!digit(c)) return false;
-        v = v * 10 + (c - '0');
-    }
-    value = v;
-    return true;
+    return values::read_small_decimal(text, value);
 }
 
 // Reads a count text as a decimal integer of any size: optional whitespace,
@@ -64,13 +53,11 @@ std::optional<count_value> try_read_count(std::string_view text) {
     }
     if (first == last) return std::nullopt;  // no digits?
     for (std::size_t i = first; i < last; ++i) {
-        if (!digit(text[i])) return std::nullopt;
+        if (!values::is_decimal_digit(text[i])) return std::nullopt;
     }
     values::Number number;
-    if (last - first <= 18) {  // fits 64 bits: no big-integer conversion
-        std::int64_t v = 0;
-        for (std::size_t i = first; i < last; ++i) v = v * 10 + (text[i] - '0');
-        number = values::Number(negative ? -v : v);
+    if (std::int64_t v; values::read_small_decimal(text.substr(first, last - first), v)) {
+        number = values::Number(negative ? -v : v);  // fits 64 bits: no big-integer conversion
     } else {
         std::string digits;
         digits.reserve(last - first + 1);

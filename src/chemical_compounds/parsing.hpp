@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "chemical_compounds/char_classes.hpp"
 #include "periodic_table/elements.hpp"
 #include "values/number.hpp"
 
@@ -24,9 +25,9 @@ inline bool meta_debug = false;
 constexpr std::size_t max_group_depth = 1000;
 
 // The classes of this grammar.
-constexpr bool space_char(char c) { return c == ' '; }  // a tab is no space
-constexpr bool nonspace_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '/'; }
+using char_classes::formula::nonspace_char;
+using char_classes::formula::number_char;
+using char_classes::formula::space_char;
 
 struct item;
 // A parsed formula: its items in the order they stand in the text. Empty when
