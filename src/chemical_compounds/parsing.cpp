@@ -121,8 +121,11 @@ class grammar {
    public:
     // The items go into `into`, emptied first; its storage is reused.
     grammar(std::string_view string, std::size_t index, std::size_t end, formula& into,
-            bool resolving = false)
-        : s_(meta::make_state(string, index, end)), top_(into), resolving_(resolving) {
+            bool resolving = false, bool tracking = false)
+        : s_(meta::make_state(string, index, end)),
+          top_(into),
+          resolving_(resolving),
+          tracking_(tracking) {
         top_.clear();
         top_.reserve(item_bound(s_.string, s_.index, s_.end));  // no-op when it has room
     }
@@ -139,7 +142,7 @@ class grammar {
     const std::string& bad_count_text() const { return bad_count_text_; }
 
     // One past the last character of the last top-level item read: how much
-    // of the text the formula took up.
+    // of the text the formula took up. Kept only when tracking.
     std::size_t read_end() const { return read_end_; }
 
    private:
@@ -186,7 +189,7 @@ class grammar {
             // Gives back the space or ")" just taken; at the end of the text
             // nothing was taken, and index still steps back onto the last
             // character, which is a letter or ")" and so starts no further item.
-            count_ends_text_ = s_.index >= s_.end;
+            if (tracking_) count_ends_text_ = s_.index >= s_.end;
             --s_.index;
             count_acc_.append(std::string_view("1"));  // a view of a literal, which lives on
             return true;
@@ -274,7 +277,9 @@ class grammar {
     // Notes where a top-level item ends: where the index is, or the end of
     // the text when the item's count was the 1 that the end of the text gives.
     bool item_read() {
-        if (open_.empty()) read_end_ = count_ends_text_ ? s_.end : s_.index;
+        if (tracking_ && open_.empty()) {
+            read_end_ = count_ends_text_ ? s_.end : s_.index;
+        }
         count_ends_text_ = false;
         return true;
     }
@@ -292,6 +297,7 @@ class grammar {
     meta::state s_;
     formula& top_;
     bool resolving_;
+    bool tracking_;  // of where the last top-level item ends
     bool bad_count_ = false;
     bool count_ends_text_ = false;  // the last count read was the 1 the end of the text gives
     std::size_t read_end_ = 0;
@@ -344,7 +350,7 @@ bool try_parse_resolving(std::string_view string, formula& into) {
 }
 
 std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into) {
-    grammar g(string, 0, std::string_view::npos, into, true);
+    grammar g(string, 0, std::string_view::npos, into, true, true);
     if (!g.run()) return std::nullopt;
     return into.empty() ? 0 : g.read_end();
 }
