@@ -3,16 +3,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <new>
 #include <span>
 #include <vector>
 
+#include "console/line_reader.hpp"
 #include "conversions.hpp"
 #include "line_editor.hpp"
 #include "rootsolve.hpp"
@@ -76,46 +73,31 @@ void build_help_string() {
         "laws: \"charles\", \"boyle\", \"idealgas\", and \"combinedgas\".";
 }
 
-// Reads standard input a line at a time through one reused buffer. Output is
-// flushed only before a read that would wait for input, so a batch of lines
-// already at hand is answered without a flush per line, while a person (or a
-// program) waiting for an answer always sees every prompt first.
+// Reads standard input a line at a time. Output is flushed only before a read
+// that would wait for input, so a batch of lines already at hand is answered
+// without a flush per line, while a person (or a program) waiting for an
+// answer always sees every prompt first. At a terminal the line editor reads.
 // Ctrl-C at a terminal: the line being typed, or the dialogue, is abandoned.
 struct line_interrupted {};
 
 class line_reader {
    public:
-    explicit line_reader(int fd) : fd_(fd), editing_(fd == STDIN_FILENO && line_editor::start()) {}
+    explicit line_reader(int fd)
+        : plain_(fd, [] { values::standard_output().flush(); }),
+          editing_(fd == STDIN_FILENO && line_editor::start()) {}
 
-    // The next line without its line break (and without a carriage return just
-    // before it), or nothing at the end of input. The view lasts until the next
-    // call.
-    std::optional<std::string_view> read_line() {
+    // The next line without its line break, or nothing at the end of input;
+    // as console::line_reader::read_line.
+    std::optional<console::input_line> read_line() {
         if (editing_) return read_edited_line();
-        start_ = consumed_;
-        std::size_t scanned = start_;
-        for (;;) {
-            std::size_t newline = held().find('\n', scanned);
-            if (newline != std::string_view::npos) {
-                consumed_ = newline + 1;
-                return strip_cr(held().substr(start_, newline - start_));
-            }
-            std::size_t unread_scanned = filled_ - start_;
-            bool more = !eof_ && fill();  // may move the unread text to the front
-            scanned = start_ + unread_scanned;
-            if (!more) {
-                if (start_ == filled_) return std::nullopt;
-                consumed_ = filled_;  // a last line without a line break
-                return strip_cr(held().substr(start_));
-            }
-        }
+        return plain_.read_line();
     }
 
    private:
     // At a terminal the editor writes the prompt: it is taken back from the end
     // of the output not yet flushed. The output's notion of being at the start
     // of a line stays as if the prompt had been written (it was, by the editor).
-    std::optional<std::string_view> read_edited_line() {
+    std::optional<console::input_line> read_edited_line() {
         if (eof_) return std::nullopt;  // Ctrl-D ends the input for good, as at a plain reader
         std::string& pending = values::standard_output().buffer();
         std::size_t line_start = pending.rfind('\n');
@@ -125,7 +107,7 @@ class line_reader {
         values::standard_output().flush();
         switch (line_editor::read_line(prompt, edited_)) {
             case line_editor::status::line:
-                return strip_cr(edited_);
+                return console::input_line{strip_cr(edited_)};
             case line_editor::status::end_of_input:
                 eof_ = true;
                 return std::nullopt;
@@ -140,47 +122,9 @@ class line_reader {
         return line;
     }
 
-    // The text the buffer holds, from its start: lines returned already, then the unread.
-    std::string_view held() const { return {buffer_.get(), filled_}; }
-
-    // Moves the unread text to the front and appends what standard input has;
-    // false at its end. The buffer grows only for a line longer than it, and
-    // is never cleared first: a read writes over what was there.
-    bool fill() {
-        values::standard_output().flush();
-        std::size_t unread = filled_ - start_;
-        if (unread > 0 && start_ > 0) std::memmove(buffer_.get(), buffer_.get() + start_, unread);
-        filled_ = unread;
-        start_ = 0;
-        consumed_ = 0;
-        constexpr std::size_t chunk = 1 << 16;
-        if (capacity_ - filled_ < chunk) {
-            std::size_t grown = std::max(2 * capacity_, filled_ + chunk);
-            auto larger = std::make_unique_for_overwrite<char[]>(grown);
-            if (filled_ > 0) std::memcpy(larger.get(), buffer_.get(), filled_);
-            buffer_ = std::move(larger);
-            capacity_ = grown;
-        }
-        for (;;) {
-            ssize_t n = ::read(fd_, buffer_.get() + filled_, chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                eof_ = true;
-                return false;
-            }
-            filled_ += static_cast<std::size_t>(n);
-            return true;
-        }
-    }
-
-    int fd_;
+    console::line_reader plain_;
     bool editing_;
-    std::string edited_;              // the last line read through the editor
-    std::unique_ptr<char[]> buffer_;  // capacity_ bytes, of which filled_ hold text
-    std::size_t capacity_ = 0;
-    std::size_t filled_ = 0;
-    std::size_t start_ = 0;     // where the line being read begins
-    std::size_t consumed_ = 0;  // one past the last line returned
+    std::string edited_;  // the last line read through the editor
     bool eof_ = false;
 };
 
@@ -199,7 +143,11 @@ std::string prompt_for(std::string_view label) {
     out().write(label);  // "~A: "
     out().write(": ");
     auto line = input().read_line();
-    return line ? std::string(*line) : std::string();
+    try {
+        return line ? std::string(line->text) : std::string();
+    } catch (const std::bad_alloc&) {
+        return std::string();  // an entry that cannot be kept reads as blank
+    }
 }
 
 template <class... Args>
@@ -355,7 +303,8 @@ void select_law_dialog() {
     values::format(out(), "4. Ideal gas Law (just one state)~%");
     values::format(out(), "~%> ");
     auto line = input().read_line();
-    std::optional<Number> choice = safe_read_number_from_string(line ? *line : std::string_view());
+    std::optional<Number> choice =
+        safe_read_number_from_string(line ? line->text : std::string_view());
     if (choice && choice->is_integer()) {
         switch (choice->to_int64().value_or(0)) {
             case 1:
@@ -377,7 +326,7 @@ void select_law_dialog() {
 
 struct quit_repl {};
 
-std::optional<std::string_view> read_query() {
+std::optional<console::input_line> read_query() {
     // "~&> ", the prompt read most often, expanded here.
     out().fresh_line();
     out().write("> ");
@@ -395,7 +344,7 @@ std::optional<std::string_view> eval_query(std::string_view line) {
     std::optional<command> c = get_alembra_command(line);
     if (!c) {
         values::stream& answer = answer_buffer();
-        answer.buffer().clear();
+        answer.clear();
         if (!conversions::answer_query(line, answer)) return bad_query_text;
         return answer.buffer();
     }
@@ -461,11 +410,17 @@ void alembra_repl(int input_fd) {
     try {
         for (;;) {
             try {
-                std::optional<std::string_view> line = read_query();
+                std::optional<console::input_line> line = read_query();
                 if (!line) break;
-                print_query(eval_query(*line));
+                if (line->too_long) {
+                    print_query(bad_query_text);
+                    continue;
+                }
+                print_query(eval_query(line->text));
             } catch (const line_interrupted&) {
                 // Back to a fresh prompt.
+            } catch (const std::bad_alloc&) {
+                print_query(bad_query_text);  // memory ran out while the line was answered
             }
         }
     } catch (const quit_repl&) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "values/error.hpp"
 
@@ -20,8 +21,43 @@ stream& standard_output() { return standard_output_stream; }
 
 void stream::flush() {
     if (fd_ < 0) return;
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
+    write_out(buffer_);
+    buffer_.clear();
+}
+
+void stream::clear() {
+    constexpr std::size_t kept = flush_threshold;
+    if (buffer_.capacity() > kept) {
+        std::string().swap(buffer_);
+    } else {
+        buffer_.clear();
+    }
+    at_line_start_ = true;
+}
+
+void stream::write_through(std::string_view text) {
+    if (buffer_.capacity() < flush_threshold) {
+        try {
+            buffer_.reserve(flush_threshold);
+        } catch (const std::bad_alloc&) {
+            // No room: everything is written out as it comes.
+        }
+    }
+    if (fits(text.size())) {
+        buffer_.append(text.data(), text.size());
+        return;
+    }
+    flush();
+    if (fits(text.size())) {
+        buffer_.append(text.data(), text.size());
+    } else {
+        write_out(text);
+    }
+}
+
+void stream::write_out(std::string_view text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
@@ -32,7 +68,6 @@ void stream::flush() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    buffer_.clear();
 }
 
 void write_aesthetic(std::string& out, const arg& value) {

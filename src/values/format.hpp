@@ -16,6 +16,11 @@ namespace values {
 // A destination: a text buffer that remembers whether its last character was
 // a line break, and for standard output also writes its buffer to the file
 // descriptor when flushed or when the buffer grows large.
+//
+// Standard output holds at most flush_threshold bytes, in room taken once: a
+// text that would not fit is written out with what is buffered, so that
+// writing to it needs no memory beyond that room, and without the room (no
+// memory could be had for it) every text is written out at once.
 class stream {
    public:
     constexpr stream() = default;
@@ -26,14 +31,20 @@ class stream {
     // Inline: they run several times for every answer.
     void write(std::string_view text) {
         if (text.empty()) return;
-        buffer_.append(text.data(), text.size());
+        if (fd_ >= 0 && !fits(text.size())) {
+            write_through(text);
+        } else {
+            buffer_.append(text.data(), text.size());
+        }
         at_line_start_ = text.back() == '\n';
-        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
     }
     void put(char c) {
-        buffer_.push_back(c);
+        if (fd_ >= 0 && !fits(1)) {
+            write_through(std::string_view(&c, 1));
+        } else {
+            buffer_.push_back(c);
+        }
         at_line_start_ = c == '\n';
-        if (fd_ >= 0 && buffer_.size() >= flush_threshold) flush();
     }
     // Lets the writer append to the buffer directly (no copy in between),
     // then keeps the line-start flag and the flushing right.
@@ -64,6 +75,9 @@ class stream {
     bool at_line_start() const { return at_line_start_; }
     // The text written and not yet flushed (for a text buffer: all of it).
     std::string& buffer() { return buffer_; }
+    // Empties a text buffer, as if nothing had been written to it. Room grown
+    // for a long text is given back; the usual room is kept for the next.
+    void clear();
     // Standard output: writes the buffer out. When the output is gone (a closed
     // pipe), the process ends quietly with status 0.
     void flush();
@@ -71,6 +85,18 @@ class stream {
    private:
     // Standard output is written out once this much is buffered.
     static constexpr std::size_t flush_threshold = 1 << 16;
+
+    // Does standard output's room take this many bytes more?
+    bool fits(std::size_t size) const {
+        return buffer_.size() + size <= flush_threshold && buffer_.capacity() >= flush_threshold;
+    }
+    // Standard output, for a text that does not fit: takes the room when it
+    // has none yet, and writes out what is buffered and the text itself
+    // unless the text then fits. Never throws.
+    void write_through(std::string_view text);
+    // Writes the text to the file descriptor (ending the process quietly when
+    // the output is gone).
+    void write_out(std::string_view text);
 
     void wrote() {
         at_line_start_ = buffer_.back() == '\n';
