@@ -106,34 +106,10 @@ struct conversion {
     std::optional<Number> moles, grams, liters;
 };
 
-conversion convert_amount(const Number& given, const compounds::compound& c,
-                          std::string_view units);
-
-// The items of the formula being answered. They are kept from line to line so
-// that the list's storage is reused; the items themselves are let go when the
-// answer is done, and so is the storage after a very long formula.
-class formula_scratch {
-   public:
-    formula_scratch() : items_(storage()) {}
-    ~formula_scratch() {
-        items_.clear();
-        if (items_.capacity() > kept_capacity) compounds::compound().swap(items_);
-    }
-    formula_scratch(const formula_scratch&) = delete;
-    formula_scratch& operator=(const formula_scratch&) = delete;
-
-    compounds::compound& items() { return items_; }
-
-   private:
-    static constexpr std::size_t kept_capacity = 256;
-
-    static compounds::compound& storage() {
-        static compounds::compound items;
-        return items;
-    }
-
-    compounds::compound& items_;
-};
+// The weight is asked for only when the unit's base unit is one that the
+// conversions know.
+template <class Weigh>
+conversion convert_amount(const Number& given, std::string_view units, Weigh&& weigh);
 
 // What an answer builder found: an answer (written), no answer, or an error
 // raised while the answer was built. The builders find the common errors
@@ -201,26 +177,30 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
     return outcome::answered;
 }
 
-// The compound answer; nothing when the text is no formula. The printed
-// formula is written first, then the description and the weight are found,
-// as the answer reads.
+// The compound answer; nothing when the text is no formula. The formula is
+// read straight into the answer's printed form and weight, so that a long
+// formula costs the memory of its printed form only.
 outcome parse_compound_query(std::string_view text, values::stream& out) {
-    formula_scratch scratch;
-    compounds::compound& c = scratch.items();
-    if (!compounds::try_parse_resolving(text, c))
-        return outcome::failed;  // a count: no whole number
-    if (c.empty()) return outcome::nothing;
-    if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
     out.write("Compound: ");
-    compounds::pprint_compound(c, {.stream = &out});
-    // The notes are found by the weight, which is computed once for both.
-    Number weight = compounds::formula_weight(c);
+    compounds::weighed_formula f;
+    out.write_with([&](std::string& printed) { f = compounds::read_and_weigh(text, printed); });
+    switch (f.found) {
+        case compounds::reading::formula:
+            break;
+        case compounds::reading::no_formula:
+            return outcome::nothing;
+        case compounds::reading::bad_count:        // a count: no whole number
+        case compounds::reading::unknown_element:  // an element not in the table
+            return outcome::failed;
+    }
+    if (!f.weight) return outcome::failed;  // a weight no float holds
+    // The notes are found by the weight, computed once for both.
     std::string description =
-        compound_names::description_text(compound_names::notes_for_weight(weight));
+        compound_names::description_text(compound_names::notes_for_weight(*f.weight));
     out.write(description);
     out.write("\nFormula weight: ");
-    out.write_number(weight);
+    out.write_number(*f.weight);
     return outcome::answered;
 }
 
@@ -240,19 +220,20 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     // the table.
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
-    formula_scratch scratch;
-    compounds::compound& c = scratch.items();
-    if (!compounds::try_parse_resolving(query.compound, c) || !compounds::resolve(c)) {
-        return outcome::failed;
-    }
+    std::string printed;
+    compounds::weighed_formula f = compounds::read_and_weigh(query.compound, printed);
+    if (f.found != compounds::reading::formula) return outcome::failed;
     if (!is_base_unit(query.units) && !is_prefix(query.units.substr(0, 1))) {
         return outcome::failed;
     }
-    conversion a = convert_amount(*n, c, query.units);
+    conversion a = convert_amount(*n, query.units, [&f] {
+        if (!f.weight) values::raise<values::arithmetic_error>("the weight is no float");
+        return *f.weight;
+    });
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
     out.write_number(a.moles);
     out.write(" mol of ");
-    compounds::pprint_compound(c, {.stream = &out});
+    out.write(printed);
     out.write(", ");
     out.write_number(a.grams);
     out.write(" g, ");
@@ -367,7 +348,8 @@ amount parse_amount(const query_parsing::query_parse_result& query) {
     std::optional<Number> read = values::read_number(query.amount);
     if (!read) values::raise<values::reader_error>("the amount is not a number");
     compounds::compound c = compounds::parse_compound(query.compound);
-    conversion converted = convert_amount(*read, c, query.units);
+    conversion converted =
+        convert_amount(*read, query.units, [&c] { return compounds::formula_weight(c); });
     return amount{.moles = std::move(converted.moles),
                   .grams = std::move(converted.grams),
                   .liters = std::move(converted.liters),
@@ -376,15 +358,15 @@ amount parse_amount(const query_parsing::query_parse_result& query) {
 
 namespace {
 
-conversion convert_amount(const Number& given, const compounds::compound& c,
-                          std::string_view units) {
+template <class Weigh>
+conversion convert_amount(const Number& given, std::string_view units, Weigh&& weigh) {
     conversion result;
     auto [base, in_base] = split_unit_and_return_base(units, given);
     if (base == "mol" || base == "g" || base == "L") {
         // The weight is the same for all three conversions; weigh once. The
         // conversions are pure, so the moles found from grams or litres are
         // the same value that the litres or grams are then found from.
-        Number weight = compounds::formula_weight(c);
+        Number weight = weigh();
         result.moles = to_moles(base, in_base, weight, {});
         if (base == "mol") {
             result.grams = grams_from_moles(in_base, weight);
