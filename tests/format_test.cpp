@@ -1,7 +1,13 @@
-// Expansion of control strings and the line-start rule of streams.
+// Expansion of control strings, the line-start rule of streams and the
+// buffering of a file descriptor's stream.
 #include "values/format.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
 
 #include "values/error.hpp"
 
@@ -58,6 +64,47 @@ TEST(Stream, FreshLineFollowsOnlyWhatWasWritten) {
     format(s, "~&Welcome~%");
     EXPECT_EQ(s.buffer(), "> \nWelcome\n");
     EXPECT_TRUE(s.at_line_start());
+}
+
+// A file descriptor's stream holds little and writes a long text straight
+// out: what reaches the file is every piece in order, and the line-start
+// rule holds across the two ways.
+TEST(Stream, LongTextsReachTheFileInOrder) {
+    const int fd = memfd_create("stream-test", 0);
+    ASSERT_GE(fd, 0);
+    const std::string long_text(200000, 'x');
+    std::string expected;
+    {
+        stream out(fd);
+        for (std::string_view piece : {std::string_view("> "), std::string_view(long_text),
+                                       std::string_view("a\n"), std::string_view(long_text)}) {
+            out.write(piece);
+            expected += piece;
+        }
+        EXPECT_FALSE(out.at_line_start());
+        out.fresh_line();
+        out.put('b');
+        for (int k = 0; k < 70000; ++k) out.put('y');  // past the buffer, a character at a time
+        out.write(long_text.substr(0, 100));
+        expected += "\nb" + std::string(70000, 'y') + long_text.substr(0, 100);
+        EXPECT_LE(out.buffer().size(), std::size_t{1} << 16);
+        out.flush();
+    }
+    std::string written(expected.size() + 1, '\0');
+    ASSERT_EQ(::pread(fd, written.data(), written.size(), 0),
+              static_cast<ssize_t>(expected.size()));
+    written.resize(expected.size());
+    EXPECT_EQ(written, expected);
+    ::close(fd);
+}
+
+TEST(Stream, ClearGivesBackTheRoomOfALongText) {
+    stream text;
+    text.write(std::string(1 << 20, 'x'));
+    text.clear();
+    EXPECT_EQ(text.buffer(), "");
+    EXPECT_TRUE(text.at_line_start());
+    EXPECT_LT(text.buffer().capacity(), std::size_t{1} << 20);
 }
 
 }  // namespace
