@@ -46,13 +46,17 @@ const elements::element& element_of(const elements::designator& d) {
 }
 
 // The printed pieces of an element item and of a group's count.
-void append_symbol(std::string& out, const elements::element& e) { out += e.symbol(); }
+inline void append_symbol(std::string& out, const elements::element& e) { out += e.symbol(); }
 
-void append_count(std::string& out, const values::Number& count) {
+inline void append_count(std::string& out, const values::Number& count) {
     if (std::optional<std::int64_t> n = count.to_int64()) {
+        if (*n >= 0 && *n < 10) {  // the usual count, one digit
+            out += static_cast<char>('0' + *n);
+            return;
+        }
         char digits[24];
-        out.append(digits, static_cast<std::size_t>(
-                               std::to_chars(digits, digits + sizeof digits, *n).ptr - digits));
+        const char* end = std::to_chars(digits, digits + sizeof digits, *n).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
     } else {
         values::print_number(out, count);
     }
