@@ -101,6 +101,12 @@ TEST(LineReader, WaitsOnlyWhenNoLineIsAtHand) {
     EXPECT_EQ(waits, 2);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 // Reads the text in a child process whose address space is limited to what
 // it uses now and 16 MiB more, and gives back what read_all gives there.
 std::vector<std::string> read_all_with_little_memory(std::string_view text) {
@@ -147,9 +153,9 @@ std::vector<std::string> read_all_with_little_memory(std::string_view text) {
 // A line that cannot be held is read through to its line break and reported;
 // the lines after it are read as ever.
 TEST(LineReader, LineTooLongToHold) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#else
+    if (address_sanitizer) {
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    }
     struct long_case {
         std::string input;
         std::vector<std::string> lines;
@@ -164,7 +170,6 @@ TEST(LineReader, LineTooLongToHold) {
         SCOPED_TRACE(c.input.substr(0, 8) + "..." + c.input.substr(c.input.size() - 8));
         EXPECT_EQ(read_all_with_little_memory(c.input), c.lines);
     }
-#endif
 }
 
 }  // namespace
