@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and transcript tests, the built-in
 # self-test, the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the source format check; then each fuzz
-# target for a fixed 60 seconds.
+# UndefinedBehaviorSanitizer, the source format check and the Debian package
+# (built, checked with lintian, unpacked and run); then each fuzz target for a
+# fixed 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
 jobs=$(nproc)
 
 echo "== format check"
@@ -22,6 +23,9 @@ cmake -S . -B build/sanitize -DALEMBRA_WERROR=ON -DALEMBRA_SANITIZE=ON -DCMAKE_B
 cmake --build build/sanitize -j"$jobs" >/dev/null
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+echo "== Debian package"
+bash tests/package.sh
 
 echo "== fuzz targets, 60 seconds each"
 ALEMBRA_FUZZ_DIR=build/fuzz bash fuzz/run.sh 60
