@@ -2,7 +2,10 @@
 // runs the interactive loop. The exit status is always 0.
 #include <csignal>
 #include <new>
+#include <utility>
 
+#include "line_editor.hpp"
+#include "periodic_table/elements.hpp"
 #include "text_interface.hpp"
 #include "units.hpp"
 #include "values/format.hpp"
@@ -25,6 +28,13 @@ int main(int, char**) {
     try {
         start();
         units::initialize_all();
+        // At a terminal, Tab completes the command words and the element symbols and names.
+        line_editor::completion_words words{text_interface::command_words(), {}};
+        for (const elements::element* e : elements::elements_table()) {
+            words.names.push_back(e->symbol());
+            words.names.push_back(e->name());
+        }
+        line_editor::start(std::move(words));
         run();
     } catch (...) {
         // Nothing may escape: the loop catches every error of a line itself, so

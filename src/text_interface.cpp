@@ -442,6 +442,12 @@ std::optional<command> get_alembra_command(std::string_view line) {
     return std::nullopt;
 }
 
+std::vector<std::string> command_words() {
+    std::vector<std::string> words;
+    for (const auto& entry : repl_commands) words.emplace_back(entry.word);
+    return words;
+}
+
 std::optional<values::Number> safe_read_number_from_string(std::string_view text) {
     try {
         return values::read_number(text);

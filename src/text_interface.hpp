@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "values/number.hpp"
 
@@ -28,6 +29,9 @@ void alembra_repl(int input_fd);
 // The command value of a line that is exactly a command word (case counts,
 // nothing trimmed), or nothing.
 std::optional<command> get_alembra_command(std::string_view line);
+
+// The command words, in the order they are looked up.
+std::vector<std::string> command_words();
 
 // The help text, 22 lines with no line break after the last.
 const std::string& help_string();
