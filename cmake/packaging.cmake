@@ -10,13 +10,17 @@ include(GNUInstallDirs)
 set(CPACK_PACKAGE_CONTACT "the Alembra authors <alembra@example.org>")
 
 install(TARGETS alembra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES doc/alembra.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/alembra.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README
+        COMPONENT runtime)
 
-# The copyright file in the machine-readable format, its licence text taken
-# from LICENSE: the text after the copyright line, each line indented by one
-# space and each empty line written as " .".
+# The copyright file in the machine-readable format, its holder and licence
+# text taken from LICENSE: the text after the copyright line, each line
+# indented by one space and each empty line written as " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE alembra_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" alembra_copyright_line "${alembra_license}")
+set(alembra_copyright "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" alembra_license_body "${alembra_license}")
 string(REGEX REPLACE "\n+$" "" alembra_license_body "${alembra_license_body}")
 string(REPLACE "\n\n" "\n.\n" alembra_license_body "${alembra_license_body}")
@@ -27,7 +31,7 @@ Upstream-Name: Alembra
 Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
 
 Files: *
-Copyright: 2026 the Alembra authors
+Copyright: ${alembra_copyright}
 License: Expat
 ${alembra_license_body}
 ")

@@ -18,11 +18,12 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 
 failed=0
-# Executables, manual pages and the documentation folder, nothing else.
+# Executables, manual pages and the documentation folder, nothing else: no
+# file of the development component, for one.
 unexpected=$(cd "$work/root" && find . -type f |
   grep -Ev '^\./usr/(bin/[^/]+|share/man/man[0-9]/[^/]+\.gz|share/doc/alembra/[^/]+)$' || true)
 if [ -n "$unexpected" ]; then
-  echo "files outside the runtime component:"
+  echo "files that the package should not hold:"
   echo "$unexpected"
   failed=1
 fi
