@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, repl_commands.size()> repl_command_words 
 }();
 
 #ifndef ALEMBRA_HOME_PAGE
-#define ALEMBRA_HOME_PAGE "https://github.com/alembra/alembra"
+#define ALEMBRA_HOME_PAGE "https://example.org/alembra"
 #endif
 
 std::string build_help_string() {
