@@ -45,12 +45,7 @@ tables* the_tables = nullptr;
 
 const tables& t() { return *the_tables; }
 
-Number power_of_ten(int exponent) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10,
-                  static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
-    return exponent < 0 ? Number::ratio(mpz_class(1), p) : Number(p);
-}
+Number power_of_ten(int exponent) { return Number::power_of_ten(exponent); }
 
 const Number& temperature_of(const gas_conditions& at) {
     return at.temperature ? *at.temperature : t().standard_temperature;
@@ -446,7 +441,7 @@ bool check_metric_prefixes() {
         {"(= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)",
          [] {
              return prefixed_to_base("f", Number(4500)) ==
-                    Number::ratio(mpz_class(9), mpz_class("2000000000000"));
+                    Number::ratio(9, std::int64_t{2000000000000});
          }},
     });
 }

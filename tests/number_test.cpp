@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "values/error.hpp"
 
@@ -34,6 +37,27 @@ std::string describe(const std::optional<Number>& n) {
 
 Number single(float f) { return Number::single_float(f); }
 Number dbl(double d) { return Number::double_float(d); }
+// An integer of any size, from its decimal digits.
+Number big(const std::string& digits) { return Number::from_decimal(digits).value(); }
+
+// 2^k, exactly, for k of either sign.
+Number two_to(int k) {
+    if (k < 0) return Number::ratio(1, two_to(-k));
+    Number result(1), base(2);
+    for (; k > 0; k >>= 1) {
+        if (k & 1) result = result * base;
+        base = base * base;
+    }
+    return result;
+}
+
+// The exact value of a finite float.
+template <class F>
+Number exact_of(F f) {
+    int e;
+    const double m = std::frexp(static_cast<double>(f), &e);  // f == m * 2^e
+    return Number(static_cast<std::int64_t>(std::ldexp(m, 53))) * two_to(e - 53);
+}
 
 struct read_case {
     const char* text;
@@ -103,16 +127,13 @@ TEST(NumberPrinting, PrintedForms) {
         {Number::ratio(3, 250), "3/250"},
         {Number::ratio(9, 2000000000000), "9/2000000000000"},
         {Number::ratio(-1, 2), "-1/2"},
-        // Past 64 bits, up to 127 bits and beyond, where GMP takes over.
-        {Number(mpz_class("-18446744073709551617")), "-18446744073709551617"},
-        {Number(mpz_class("10000000000000000000000000000")), "10000000000000000000000000000"},
-        {Number(mpz_class("170141183460469231731687303715884105727")),
-         "170141183460469231731687303715884105727"},
-        {Number(mpz_class("170141183460469231731687303715884105728")),
-         "170141183460469231731687303715884105728"},
-        {Number::ratio(mpz_class(1), mpz_class("1000000000000000000000000")),
-         "1/1000000000000000000000000"},
-        {Number::ratio(mpz_class("-100000000000000000000000000007"), mpz_class(10)),
+        // Past 64 bits, up to 127 bits and beyond, where the big backend takes over.
+        {big("-18446744073709551617"), "-18446744073709551617"},
+        {big("10000000000000000000000000000"), "10000000000000000000000000000"},
+        {big("170141183460469231731687303715884105727"), "170141183460469231731687303715884105727"},
+        {big("170141183460469231731687303715884105728"), "170141183460469231731687303715884105728"},
+        {Number::ratio(1, big("1000000000000000000000000")), "1/1000000000000000000000000"},
+        {Number::ratio(big("-100000000000000000000000000007"), 10),
          "-100000000000000000000000000007/10"},
         {single(39.948f), "39.948002"},
         {single(0.89f), "0.88999999"},
@@ -186,7 +207,7 @@ TEST(NumberPrinting, RoundTrip) {
                             dbl(2.2250738585072014e-308),
                             dbl(1.7976931348623157e308),
                             Number::ratio(-7, 3),
-                            Number(mpz_class("123456789012345678901234567890"))};
+                            big("123456789012345678901234567890")};
     for (const auto& n : cases) {
         std::string printed = print_number(n);
         SCOPED_TRACE(printed);
@@ -222,22 +243,20 @@ TEST(NumberArithmetic, Contagion) {
         {Number(INT64_MAX) + Number(1), "integer 9223372036854775808"},
         {Number(INT64_MIN) / Number(-1), "integer 9223372036854775808"},
         {Number(INT64_MIN) - Number(1), "integer -9223372036854775809"},
-        {Number(mpz_class("9223372036854775808")) - Number(1), "integer 9223372036854775807"},
+        {big("9223372036854775808") - Number(1), "integer 9223372036854775807"},
         {-Number(INT64_MIN), "integer 9223372036854775808"},
-        // Around the 127-bit limit of the terms held without GMP.
-        {Number(mpz_class("170141183460469231731687303715884105727")) + Number(1),
+        // Around the 127-bit limit of the terms held without the big backend.
+        {big("170141183460469231731687303715884105727") + Number(1),
          "integer 170141183460469231731687303715884105728"},
-        {Number(mpz_class("-170141183460469231731687303715884105727")) - Number(1),
+        {big("-170141183460469231731687303715884105727") - Number(1),
          "integer -170141183460469231731687303715884105728"},
-        {Number(mpz_class("170141183460469231731687303715884105728")) - Number(1),
+        {big("170141183460469231731687303715884105728") - Number(1),
          "integer 170141183460469231731687303715884105727"},
-        {Number(mpz_class("13043817825332782212")) * Number(mpz_class("13043817825332782212")),
+        {big("13043817825332782212") * big("13043817825332782212"),
          "integer 170141183460469231722567801800623612944"},
-        {Number::ratio(mpz_class(5), mpz_class("1000000000000000000000000")) *
-             Number(mpz_class("1000000000000000000000000")),
+        {Number::ratio(5, big("1000000000000000000000000")) * big("1000000000000000000000000"),
          "integer 5"},
-        {Number::ratio(mpz_class(1), mpz_class("10000000000000000000000000000000000000")) /
-             Number(100),
+        {Number::ratio(1, big("10000000000000000000000000000000000000")) / Number(100),
          "ratio 1/1000000000000000000000000000000000000000"},
         {Number(std::uint64_t{18446744073709551615u}), "integer 18446744073709551615"},
         {abs(Number::ratio(-1, 2)), "ratio 1/2"},
@@ -249,7 +268,7 @@ TEST(NumberArithmetic, Contagion) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(describe(c.result), c.expected);
     }
-    EXPECT_EQ(Number(mpz_class("9223372036854775807")).to_int64(), INT64_MAX);
+    EXPECT_EQ(big("9223372036854775807").to_int64(), INT64_MAX);
 }
 
 // A single-float operation is one binary32 operation on the operands as
@@ -269,13 +288,13 @@ TEST(NumberArithmetic, Errors) {
     EXPECT_THROW(dbl(1.0) / dbl(0.0), arithmetic_error);
     EXPECT_THROW(single(3e38f) * single(10.0f), arithmetic_error);
     EXPECT_THROW(dbl(1e308) * Number(10), arithmetic_error);
-    EXPECT_THROW(Number(mpz_class("1" + std::string(40, '0'))) * single(1.0f), arithmetic_error);
+    EXPECT_THROW(big("1" + std::string(40, '0')) * single(1.0f), arithmetic_error);
     EXPECT_THROW(Number::ratio(1, 0), arithmetic_error);
     EXPECT_THROW(Number::single_float(std::numeric_limits<float>::infinity()), arithmetic_error);
     EXPECT_THROW(Number::double_float(std::nan("")), arithmetic_error);
     EXPECT_THROW(to_single(dbl(1e39)), arithmetic_error);
-    EXPECT_THROW(Number::ratio(1, 2).integer_value(), type_error);
-    EXPECT_THROW(single(1.0f).exact_value(), type_error);
+    EXPECT_THROW(Number::ratio(single(1.0f), 2), type_error);
+    EXPECT_THROW(Number::ratio(2, Number::ratio(1, 2)), type_error);
 }
 
 TEST(NumberComparison, AcrossKinds) {
@@ -287,8 +306,8 @@ TEST(NumberComparison, AcrossKinds) {
     EXPECT_FALSE(single(0.1f) == Number::ratio(1, 10));
     EXPECT_TRUE(single(0.1f) > Number::ratio(1, 10));
     EXPECT_FALSE(single(0.1f) == dbl(0.1));
-    EXPECT_TRUE(Number(mpz_class("100000000000000000000")) > dbl(1e19));
-    EXPECT_TRUE(Number(mpz_class("100000000000000000000")) == dbl(1e20));
+    EXPECT_TRUE(big("100000000000000000000") > dbl(1e19));
+    EXPECT_TRUE(big("100000000000000000000") == dbl(1e20));
     EXPECT_TRUE(Number(-3) < Number::ratio(-5, 2));
     EXPECT_TRUE(single(-0.0f).is_zero());
     EXPECT_FALSE(Number::ratio(1, 1000).is_zero());
@@ -318,21 +337,21 @@ std::uint32_t bits_of(float f) {
 // Conversion of exact values rounds to nearest, ties to even, whatever their
 // size: the halfway cases are where truncating conversions go wrong.
 TEST(NumberConversion, RoundsToNearestEven) {
-    mpz_class two53 = mpz_class(1) << 53;
+    const Number two53 = two_to(53);
     struct double_case {
         Number exact;
         double expected;
     };
     const double_case doubles[] = {
-        {Number(two53 + 1), 9007199254740992.0},  // tie, to even (down)
-        {Number(two53 + 3), 9007199254740996.0},  // tie, to even (up)
-        {Number((two53 << 100) + (mpz_class(1) << 100) + 1), std::ldexp(9007199254740994.0, 100)},
+        {two53 + 1, 9007199254740992.0},  // tie, to even (down)
+        {two53 + 3, 9007199254740996.0},  // tie, to even (up)
+        {two_to(153) + two_to(100) + 1, std::ldexp(9007199254740994.0, 100)},
         {Number::ratio(1, 3), 1.0 / 3.0},
         {Number::ratio(2, 3), 2.0 / 3.0},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 1074), 4.9406564584124654e-324},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 1075), 0.0},  // tie with zero, to even
-        {Number::ratio(mpz_class(3), mpz_class(1) << 1076), 4.9406564584124654e-324},
-        {Number::ratio(mpz_class(1), mpz_class(10) * (mpz_class(1) << 1000)), 0x1p-1000 / 10},
+        {two_to(-1074), 4.9406564584124654e-324},
+        {two_to(-1075), 0.0},  // tie with zero, to even
+        {3 * two_to(-1076), 4.9406564584124654e-324},
+        {two_to(-1000) / 10, 0x1p-1000 / 10},
     };
     for (const auto& c : doubles) {
         SCOPED_TRACE(print_number(c.exact));
@@ -345,14 +364,12 @@ TEST(NumberConversion, RoundsToNearestEven) {
     const single_case singles[] = {
         {Number(16777217), 16777216.0f},
         {Number(16777219), 16777220.0f},
-        {Number(mpz_class("340282356779733661637539395458142568447")), 3.40282347e38f},
+        {big("340282356779733661637539395458142568447"), 3.40282347e38f},
         {Number::ratio(1, 10), 0.1f},
         {Number::ratio(1, 3), 1.0f / 3.0f},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 149), 1.4e-45f},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 150), 0.0f},
-        {Number::ratio(mpz_class(1),
-                       mpz_class("1000000000000000000000000000000000000000000000000000")),
-         0.0f},
+        {two_to(-149), 1.4e-45f},
+        {two_to(-150), 0.0f},
+        {Number::ratio(1, big("1000000000000000000000000000000000000000000000000000")), 0.0f},
         {Number::ratio(-1, 10000), -1.0e-4f},
         // Ties and near-ties of ratios whose terms a double holds exactly.
         {Number::ratio(16777217, 2), 8388608.0f},
@@ -366,9 +383,8 @@ TEST(NumberConversion, RoundsToNearestEven) {
         EXPECT_EQ(bits_of(to_float32(c.exact)), bits_of(c.expected));
     }
     // Halfway between the largest single and 2^128 rounds to even, past the range.
-    EXPECT_THROW(to_float32(Number(mpz_class("340282356779733661637539395458142568448"))),
-                 arithmetic_error);
-    EXPECT_THROW(to_float64(Number(mpz_class(1) << 1024)), arithmetic_error);
+    EXPECT_THROW(to_float32(big("340282356779733661637539395458142568448")), arithmetic_error);
+    EXPECT_THROW(to_float64(two_to(1024)), arithmetic_error);
 }
 
 }  // namespace
@@ -378,16 +394,16 @@ namespace values {
 namespace {
 
 // The float nearest an exact ratio, checked against its neighbours in exact
-// arithmetic, for ratios whose terms fill 64 bits (held without GMP) and for
+// arithmetic, for ratios whose terms fill 64 bits (held in machine integers) and for
 // larger ones: ties go to the even neighbour.
 template <class F>
-void expect_nearest(const mpq_class& exact, F result) {
-    mpq_class r(static_cast<double>(result));
-    mpq_class up(static_cast<double>(std::nextafter(result, std::numeric_limits<F>::max())));
-    mpq_class down(static_cast<double>(std::nextafter(result, -std::numeric_limits<F>::max())));
-    mpq_class here = abs(exact - r);
-    EXPECT_LE(cmp(here, abs(exact - up)), 0);
-    EXPECT_LE(cmp(here, abs(exact - down)), 0);
+void expect_nearest(const Number& exact, F result) {
+    const Number r = exact_of(result);
+    const Number up = exact_of(std::nextafter(result, std::numeric_limits<F>::max()));
+    const Number down = exact_of(std::nextafter(result, -std::numeric_limits<F>::max()));
+    const Number here = abs(exact - r);
+    EXPECT_LE(here, abs(exact - up));
+    EXPECT_LE(here, abs(exact - down));
     if (here == abs(exact - up) || here == abs(exact - down)) {
         EXPECT_EQ(bits_of(result) & 1, 0u) << "a tie must round to even";
     }
@@ -408,28 +424,25 @@ TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
         std::int64_t den = static_cast<std::int64_t>(next() >> (64 - bits_den));
         if (den == 0) den = 7;
         if (i % 2) num = -num;
-        mpz_class big_num(static_cast<long>(num)), big_den(static_cast<long>(den));
-        if (i % 3 == 0) big_num *= mpz_class("1000000000000000");  // past 64 bits
-        if (i % 5 == 0) big_den *= mpz_class("1000000000000000000000");
+        Number big_num(num), big_den(den);
+        if (i % 3 == 0) big_num = big_num * big("1000000000000000");  // past 64 bits
+        if (i % 5 == 0) big_den = big_den * big("1000000000000000000000");
         if (i % 7 == 0 && i % 3 != 0) {  // now and then past 127 bits, within range
-            big_num <<= 70;
-            big_den = (big_den << 40) + 1;
+            big_num = big_num * two_to(70);
+            big_den = big_den * two_to(40) + 1;
         }
         Number n = Number::ratio(big_num, big_den);
-        mpq_class exact(big_num, big_den);
-        exact.canonicalize();
         SCOPED_TRACE(print_number(n));
-        expect_nearest(exact, to_float64(n));
-        expect_nearest(exact, to_float32(n));
+        expect_nearest(n, to_float64(n));
+        expect_nearest(n, to_float32(n));
     }
 }
 
 TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
     // The same sums and products with terms that fit 64 bits, with terms that
-    // fit 128 bits and with terms that need GMP give the same exact results.
-    const Number scales[] = {
-        Number(mpz_class("18446744073709551616")),                       // 2^64
-        Number(mpz_class("1361129467683753853853498429727072845824"))};  // 2^130
+    // fit 128 bits and with terms that need the big backend give the same
+    // exact results.
+    const Number scales[] = {two_to(64), two_to(130)};
     const Number cases[] = {Number::ratio(3, 250), Number::ratio(-7, 9), Number(5),
                             Number::ratio(INT64_MAX, 3), Number(INT64_MIN)};
     for (const Number& big : scales) {
