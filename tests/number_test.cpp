@@ -115,6 +115,88 @@ TEST(NumberReading, NotNumbers) {
     }
 }
 
+// A token may have up to max_number_digits digits, all counted; one more and
+// it is no number, whatever its value.
+TEST(NumberReading, DigitBound) {
+    const std::size_t max = max_number_digits;
+    auto zeros = [](std::size_t n) { return std::string(n, '0'); };
+    struct bound_case {
+        const char* form;
+        std::string text;
+        const char* expected;
+    };
+    const bound_case cases[] = {
+        {"integer at the bound", zeros(max - 2) + "12", "integer 12"},
+        {"integer past it", zeros(max - 1) + "12", "nothing"},
+        {"negative integer at the bound", "-" + zeros(max - 1) + "7", "integer -7"},
+        {"ratio at the bound", "1/" + zeros(max - 2) + "2", "ratio 1/2"},
+        {"ratio past it", "1/" + zeros(max - 1) + "2", "nothing"},
+        {"float at the bound", "5." + zeros(max - 1), "single 5.0"},
+        {"float past it", "5." + zeros(max), "nothing"},
+        {"exponent at the bound", "1e" + zeros(max - 2) + "3", "single 1000.0"},
+        {"exponent past it", "1e" + zeros(max - 1) + "3", "nothing"},
+        {"a count of digits past it after the token", "12 " + zeros(max + 1), "integer 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(describe(read_number(c.text)), c.expected);
+    }
+    EXPECT_EQ(describe(Number::from_decimal(zeros(max - 1) + "9")), "integer 9");
+    EXPECT_EQ(describe(Number::from_decimal(zeros(max) + "9")), "nothing");
+    EXPECT_EQ(describe(Number::from_decimal("+" + zeros(max - 1) + "9")), "integer 9");
+    // Well inside the bound, a value of thousands of digits is kept exactly.
+    const std::string nines(5000, '9');
+    EXPECT_EQ(print_number(read_number(nines).value()), nines);
+    EXPECT_EQ(print_number(read_number("-1/" + nines).value()), "-1/" + nines);
+}
+
+TEST(NumberConstruction, FromDecimalRatioAndPowersOfTen) {
+    const read_case accepted[] = {
+        {"0", "integer 0"},
+        {"-0", "integer 0"},
+        {"+42", "integer 42"},
+        {"-007", "integer -7"},
+        {"999999999999999999", "integer 999999999999999999"},
+        {"-9223372036854775808", "integer -9223372036854775808"},
+        {"340282366920938463463374607431768211456",
+         "integer 340282366920938463463374607431768211456"},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describe(Number::from_decimal(c.text)), c.expected);
+    }
+    for (const char* text : {"", "+", "-", "1.5", "1/2", " 1", "1 ", "0x1", "--1", "1e3"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(describe(Number::from_decimal(text)), "nothing");
+    }
+    struct made_case {
+        Number value;
+        const char* expected;
+    };
+    const made_case made[] = {
+        {Number::ratio(6, 4), "ratio 3/2"},
+        {Number::ratio(4, -2), "integer -2"},
+        {Number::ratio(-3, -9), "ratio 1/3"},
+        {Number::ratio(big("340282366920938463463374607431768211456"), two_to(100)),
+         "integer 268435456"},
+        {Number::ratio(two_to(200), 6),
+         "ratio 803469022129495137770981046170581301261101496891396417650688/3"},
+        {Number::power_of_ten(0), "integer 1"},
+        {Number::power_of_ten(24), "integer 1000000000000000000000000"},
+        {Number::power_of_ten(-24), "ratio 1/1000000000000000000000000"},
+        {Number::power_of_ten(39), "integer 1000000000000000000000000000000000000000"},
+        {Number::power_of_ten(-39), "ratio 1/1000000000000000000000000000000000000000"},
+    };
+    for (const auto& c : made) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(describe(c.value), c.expected);
+    }
+    EXPECT_EQ(print_number(Number::power_of_ten(3000)), "1" + std::string(3000, '0'));
+    EXPECT_THROW(Number::ratio(big("123456789012345678901234567890"), 0), arithmetic_error);
+    EXPECT_THROW(Number::power_of_ten(static_cast<int>(max_number_digits) + 1), arithmetic_error);
+    EXPECT_THROW(Number::power_of_ten(-static_cast<int>(max_number_digits) - 1), arithmetic_error);
+}
+
 struct print_case {
     Number value;
     const char* printed;
@@ -508,6 +590,223 @@ TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
                           << reference;
             break;
         }
+    }
+}
+
+}  // namespace
+}  // namespace values
+
+namespace values {
+namespace {
+
+// What read_number must give for a float text, by the standard library's
+// correctly rounded reading: the text's kind and bits, or nothing when the
+// value is past the range or a nonzero value rounds to zero.
+template <class F>
+std::string reference_reading(const std::string& text) {
+    std::string standard = text;
+    std::size_t marker = standard.find_first_of("ed");
+    if (marker != std::string::npos) standard[marker] = 'e';
+    F value{};
+    const char* end = standard.data() + standard.size();
+    auto [stop, ec] = std::from_chars(standard.data(), end, value, std::chars_format::general);
+    if (ec != std::errc() || stop != end) return "nothing";
+    if (value == F(0)) value = F(0);  // "-0.0" is read as zero
+    if constexpr (std::is_same_v<F, float>) {
+        return describe(Number::single_float(value));
+    } else {
+        return describe(Number::double_float(value));
+    }
+}
+
+// The texts at which reading a float is hardest: the exact decimal value of
+// the point halfway between a float and the next (a tie), and texts just above
+// and just below it, both close and past the 800th significant digit.
+template <class F>
+std::vector<std::string> halfway_texts(F f, char marker) {
+    const F next = std::nextafter(f, std::numeric_limits<F>::infinity());
+    if (!std::isfinite(next)) return {};
+    // Every float is a multiple of 2^-1074, so times 10^1080 the halfway
+    // point is an integer.
+    constexpr int scale = 1080;
+    const Number mid = (exact_of(f) + exact_of(next)) / 2;
+    const std::string digits = print_number(mid * Number::power_of_ten(scale));
+    auto text = [marker](const std::string& d, int exponent) {
+        return d + marker + std::to_string(exponent);
+    };
+    const Number far = Number::power_of_ten(900);
+    return {
+        text(digits, -scale),
+        text(digits + "1", -scale - 1),
+        text(print_number(mid * Number::power_of_ten(scale + 1) - 1), -scale - 1),
+        text(digits + std::string(900, '0') + "1", -scale - 901),
+        text(print_number(mid * Number::power_of_ten(scale) * far - 1), -scale - 900),
+        text(digits + std::string(900, '0'), -scale - 900),
+    };
+}
+
+#if defined(__cpp_lib_to_chars)
+// The printed digits and the reading of floats, on whichever path the number
+// layer was built with, agree with the standard library's conversions: these
+// tests hold the portable path to them.
+TEST(NumberFloatTexts, DoubleDigitsAreTheShortest) {
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double d;
+        std::memcpy(&d, &state, sizeof d);
+        if (!std::isfinite(d) || d == 0.0) continue;
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+        std::string reference(buf, end);
+        std::string printed = print_number(Number::double_float(d));
+        if (digits_of_printed(reference) != digits_of_printed(printed)) {
+            ADD_FAILURE() << "bits " << state << ": printed " << printed << ", expected "
+                          << reference;
+            break;
+        }
+    }
+}
+
+TEST(NumberFloatTexts, ReadingEdges) {
+    const char* cases[] = {
+        "7e-46",
+        "7.1e-46",
+        "1e-45",
+        "1.17549435e-38",
+        "3.4028235e38",
+        "3.40282357e38",
+        "3.4028235677973366e38",
+        "1e-50",
+        "0e999",
+        "0.0000e-99999999999999",
+        "2.4703282292062327d-324",
+        "2.4703282292062328d-324",
+        "5d-324",
+        "1.7976931348623157d308",
+        "1.7976931348623158d308",
+        "1.797693134862315807d308",
+        "1d309",
+        "1d-400",
+        "-0.0",
+        "-0d0",
+        "123456789012345678901234567890e-20",
+        "0.000000000000000000000000000000000000000000001e1",
+        "1e99999999999999999999",
+        "4.9406564584124654d-324",
+        "2.2250738585072011d-308",
+        "2.2250738585072012d-308",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const bool is_double = std::string(c).find('d') != std::string::npos;
+        EXPECT_EQ(describe(read_number(c)),
+                  is_double ? reference_reading<double>(c) : reference_reading<float>(c));
+    }
+    // A tie just past the largest single rounds to even: past the range.
+    for (const std::string& text : halfway_texts(std::numeric_limits<float>::max() * 0.5f, 'e')) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_EQ(describe(read_number(text)), reference_reading<float>(text));
+    }
+}
+
+template <class F>
+void expect_halfway_texts_read_alike(std::uint64_t seed, char marker, int count) {
+    std::uint64_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        F f;
+        if constexpr (std::is_same_v<F, float>) {
+            auto bits = static_cast<std::uint32_t>(state >> 33);  // positive
+            std::memcpy(&f, &bits, sizeof f);
+        } else {
+            std::uint64_t bits = state >> 1;
+            std::memcpy(&f, &bits, sizeof f);
+        }
+        if (!std::isfinite(f)) continue;
+        for (const std::string& text : halfway_texts(f, marker)) {
+            const std::string expected = reference_reading<F>(text);
+            const std::string got = describe(read_number(text));
+            if (got != expected) {
+                ADD_FAILURE() << text << ": read " << got << ", expected " << expected;
+                return;
+            }
+        }
+    }
+}
+
+TEST(NumberFloatTexts, HalfwayPointsReadAsCorrectlyRounded) {
+    expect_halfway_texts_read_alike<float>(0x9E3779B97F4A7C15u, 'e', 300);
+    expect_halfway_texts_read_alike<double>(0xD1B54A32D192ED03u, 'd', 300);
+}
+
+TEST(NumberFloatTexts, ShortTextsReadAsCorrectlyRounded) {
+    std::uint64_t state = 88172645463325252u;
+    auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const bool is_double = i % 2 == 1;
+        std::string text = next(2) ? "-" : "";
+        const std::size_t length = 1 + next(25);
+        const std::size_t point = next(length + 1);
+        for (std::size_t j = 0; j < length; ++j) {
+            if (j == point) text += '.';
+            text += static_cast<char>('0' + next(10));
+        }
+        if (point == length) text += ".0";
+        const int range = is_double ? 680 : 100;
+        text += is_double ? 'd' : 'e';
+        text += std::to_string(static_cast<int>(next(static_cast<std::uint64_t>(range))) -
+                               range / 2 - static_cast<int>(point));
+        const std::string expected =
+            is_double ? reference_reading<double>(text) : reference_reading<float>(text);
+        const std::string got = describe(read_number(text));
+        if (got != expected) {
+            ADD_FAILURE() << text << ": read " << got << ", expected " << expected;
+            break;
+        }
+    }
+}
+#endif
+
+// Numbers in use on several threads at once give what they give on one: the
+// number layer keeps no storage of its own between calls.
+TEST(NumberThreads, ConcurrentUseGivesTheSameResults) {
+    auto work = [](int seed) {
+        std::string out;
+        for (int i = 1; i <= 200; ++i) {
+            const Number big_ratio =
+                Number::ratio(two_to(100 + i) + seed, Number(3) * two_to(i) + 1);
+            out += print_number(to_double(big_ratio)) + ' ' + print_number(to_single(big_ratio));
+            out += ' ' + print_number(big_ratio * big_ratio - Number::power_of_ten(40 + i));
+            out += ' ' +
+                   print_number(
+                       read_number(std::to_string(i) + ".125e-" + std::to_string(i % 40)).value());
+            out +=
+                ' ' + print_number(
+                          read_number(std::to_string(i) + "d-" + std::to_string(100 + i)).value());
+            out += '\n';
+        }
+        return out;
+    };
+    constexpr int thread_count = 4;
+    std::vector<std::string> expected, got(thread_count);
+    for (int t = 0; t < thread_count; ++t) expected.push_back(work(t));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&got, &work, t] { got[static_cast<std::size_t>(t)] = work(t); });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < thread_count; ++t) {
+        EXPECT_EQ(got[static_cast<std::size_t>(t)], expected[static_cast<std::size_t>(t)]);
     }
 }
 
