@@ -434,6 +434,11 @@ TEST(NumberConversion, RoundsToNearestEven) {
         {two_to(-1075), 0.0},  // tie with zero, to even
         {3 * two_to(-1076), 4.9406564584124654e-324},
         {two_to(-1000) / 10, 0x1p-1000 / 10},
+        // Terms past 64 bits and within 127, rounded without the big backend.
+        {Number::ratio(two_to(53) + 1, two_to(70)), 0x1p-17},                // tie, to even (down)
+        {Number::ratio(two_to(53) + 3, two_to(70)), 0x1.0000000000002p-17},  // tie, up
+        {Number::ratio(1, two_to(127) - 1), 0x1p-127},
+        {Number::ratio(two_to(126) - 1, 3), 0x1.5555555555555p+124},
     };
     for (const auto& c : doubles) {
         SCOPED_TRACE(print_number(c.exact));
@@ -459,6 +464,12 @@ TEST(NumberConversion, RoundsToNearestEven) {
         {Number::ratio((std::int64_t{16777217} << 28) + 1, std::int64_t{1} << 29), 8388609.0f},
         {Number::ratio((std::int64_t{16777217} << 28) - 1, std::int64_t{1} << 29), 8388608.0f},
         {Number::ratio(-((std::int64_t{1} << 53) - 1), 3), -3002399841058816.0f},
+        // Terms past 64 bits and within 127: ties, a subnormal, the largest.
+        {Number::ratio(16777217, two_to(70)), 0x1p-46f},
+        {Number::ratio(16777219, two_to(70)), 0x1.000004p-46f},
+        {Number::ratio(-1, two_to(127) - 1), -0x1p-127f},
+        {Number::ratio(3, two_to(127) - 1), 0x1.8p-126f},
+        {two_to(127) - 1, 0x1p127f},
     };
     for (const auto& c : singles) {
         SCOPED_TRACE(print_number(c.exact));

@@ -133,7 +133,8 @@ F round_big(const big::integer& num, const big::integer& den) {
 }
 
 // Rounds num/den (den > 0, both magnitudes within 127 bits) as round_big
-// does; in 128-bit arithmetic when both fit 64 bits.
+// does, in 128-bit arithmetic: one division when both fit 64 bits, otherwise
+// a long division a bit at a time.
 template <class F>
 F round_wide_ratio(int128 num, int128 den) {
     if constexpr (std::is_same_v<F, float>) {
@@ -149,7 +150,46 @@ F round_wide_ratio(int128 num, int128 den) {
     if ((magnitude_of(num) >> 64) == 0 && (static_cast<uint128>(den) >> 64) == 0) {
         return round_small_ratio<F>(num, den);
     }
-    return round_big<F>(big::from_wide(num), big::from_wide(den));
+    constexpr int precision = std::numeric_limits<F>::digits;
+    constexpr int min_normal_exp = std::numeric_limits<F>::min_exponent - 1;
+    uint128 p = magnitude_of(num), d = static_cast<uint128>(den);
+    // Invariant: |num/den| == (p/d) * 2^scale. Both p and d stay below 2^127,
+    // so the remainder doubled below still fits.
+    int scale = 0;
+    const int a = bit_length(p), b = bit_length(d);
+    if (a < b) {
+        p <<= b - a;  // now 1/2 < p/d < 2
+        scale = a - b;
+    } else if (a - b > precision + 2) {
+        d <<= a - b - (precision + 2);  // now p/d < 2^(precision + 3)
+        scale = a - b - (precision + 2);
+    }
+    uint128 q = p / d, r = p % d;
+    while (bit_length(q) < precision + 2) {
+        r <<= 1;
+        q <<= 1;
+        --scale;
+        if (r >= d) {
+            r -= d;
+            q |= 1;
+        }
+    }
+    // q has precision + 2 or + 3 bits; cut it to F's precision at this
+    // exponent (fewer bits for a single's subnormal, from 2^-127 up).
+    const bool sticky = r != 0;
+    const int bits = bit_length(q);
+    const int exponent = bits - 1 + scale;  // floor(log2(p/d * 2^scale))
+    int drop = bits - precision;
+    if (exponent < min_normal_exp) drop += min_normal_exp - exponent;
+    uint128 mantissa = q >> drop;
+    const uint128 rest = q & ((uint128(1) << drop) - 1);
+    const uint128 half = uint128(1) << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+    // Below 2^127 in magnitude: within the range of both float kinds.
+    const double magnitude =
+        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(mantissa)), drop + scale);
+    const F result = static_cast<F>(magnitude);
+    return num < 0 ? -result : result;
 }
 
 float check_single(float f) {

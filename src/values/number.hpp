@@ -19,12 +19,12 @@ namespace values {
 
 enum class kind { integer, ratio, single_float, double_float };
 
-// The most decimal digits a number may be written with. Reading a token of
-// more digits than this (all of them counted: leading zeros, a denominator's
-// and an exponent's too) gives no number, before any room for its value is
-// taken, so that a typed number can never ask for more memory than the big
-// integers of a few megabytes it makes. Far beyond anything a chemist types,
-// and beyond the 100,000-digit inputs the program is tried with.
+// The most digits a number may be written with. A token with more (all its
+// digits counted: leading zeros, a denominator's and an exponent's too) is no
+// number, and is refused before any room for its value is taken: GMP ends the
+// process when it runs out of memory, so no text may ask it for an integer of
+// more than about 3.3 million bits (415 KB). Far beyond anything a chemist
+// types.
 inline constexpr std::size_t max_number_digits = 1000000;
 
 class Number {
