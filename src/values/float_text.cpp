@@ -18,6 +18,8 @@
 
 namespace values::detail {
 
+#if ALEMBRA_FLOAT_TEXT_PORTABLE
+
 namespace {
 
 // Collects the significant digits of a decimal text such as "-3.9948002e+01",
@@ -58,8 +60,6 @@ void split_decimal(const char* begin, const char* end, decimal_digits& out) {
 }
 
 }  // namespace
-
-#if ALEMBRA_FLOAT_TEXT_PORTABLE
 
 void shortest_digits(double d, decimal_digits& out) {
     // "{}" is the shortest text that reads back as d, nearest to d of those,
@@ -174,16 +174,34 @@ std::optional<double> read_double(std::string_view text) { return read<double>(t
 
 #else  // the standard library's conversions
 
+namespace {
+
+// split_decimal for to_chars' scientific form ("-3.9948002e+01"), whose first
+// digit is never zero: the path of every double an answer prints.
+void split_scientific(const char* begin, const char* end, decimal_digits& out) {
+    const char* p = begin;
+    if (*p == '-') ++p;
+    out.size = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.') out.data[out.size++] = *p;
+    }
+    while (out.size > 1 && out.data[out.size - 1] == '0') --out.size;
+    ++p;  // 'e'
+    std::from_chars(*p == '+' ? p + 1 : p, end, out.exponent);
+}
+
+}  // namespace
+
 void shortest_digits(double d, decimal_digits& out) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    split_decimal(buf, r.ptr, out);
+    split_scientific(buf, r.ptr, out);
 }
 
 void eight_digits(float f, decimal_digits& out) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
-    split_decimal(buf, r.ptr, out);
+    split_scientific(buf, r.ptr, out);
 }
 
 namespace {

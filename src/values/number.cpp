@@ -838,18 +838,33 @@ std::optional<Number> read_token(std::string_view t) {
         // "12.5" or "-0.25": the token is already in the form read_single reads.
         return single_of(detail::read_single(t));
     }
-    std::string text;
-    if (negative) text += '-';
-    text.append(t.substr(int_start, int_digits));
-    if (int_digits == 0) text += '0';
+    // The text in the form read_single and read_double take: at most one
+    // character longer than the token (a "0" before a leading point), so
+    // composed on the stack unless the token is long.
+    char short_text[64];
+    std::string long_text;
+    char* begin = short_text;
+    if (t.size() >= sizeof short_text) {
+        long_text.resize(t.size() + 1);
+        begin = long_text.data();
+    }
+    char* p = begin;
+    auto put = [&p](std::string_view part) {
+        std::memcpy(p, part.data(), part.size());
+        p += part.size();
+    };
+    if (negative) *p++ = '-';
+    put(t.substr(int_start, int_digits));
+    if (int_digits == 0) *p++ = '0';
     if (frac_digits > 0) {
-        text += '.';
-        text.append(t.substr(int_start + int_digits + 1, frac_digits));
+        *p++ = '.';
+        put(t.substr(int_start + int_digits + 1, frac_digits));
     }
     if (!exponent.empty()) {
-        text += 'e';
-        text += exponent;
+        *p++ = 'e';
+        put(exponent);
     }
+    const std::string_view text(begin, static_cast<std::size_t>(p - begin));
     if (marker == float_marker::single) return single_of(detail::read_single(text));
     return double_of(detail::read_double(text));
 }
