@@ -299,6 +299,29 @@ TEST(NumberPrinting, RoundTrip) {
     }
 }
 
+// Integers of any size print as their digits and read back as themselves,
+// at the sizes where the conversions split a number in parts and with runs
+// of zeros where the parts meet.
+TEST(NumberPrinting, BigIntegersAtEverySize) {
+    for (std::size_t length : {19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
+        for (char middle : {'0', '9'}) {
+            std::string digits = "7" + std::string(length - 2, middle) + "3";
+            digits[length / 2] = '5';
+            SCOPED_TRACE(std::to_string(length) + " digits, " + middle);
+            const Number n = big(digits);
+            EXPECT_EQ(print_number(n), digits);
+            EXPECT_EQ(print_number(-n), "-" + digits);
+            EXPECT_TRUE(identical(read_number(digits).value(), n));
+        }
+    }
+    // 10^k - 1 and 10^k: all nines, then a one and all zeros.
+    const Number p = Number::power_of_ten(4096);
+    EXPECT_EQ(print_number(p - 1), std::string(4096, '9'));
+    EXPECT_EQ(print_number(p), "1" + std::string(4096, '0'));
+    EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
+              "1" + std::string(4095, '0') + "1/1" + std::string(4096, '0'));
+}
+
 TEST(NumberArithmetic, Contagion) {
     struct op_case {
         Number result;

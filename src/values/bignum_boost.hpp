@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "values/number_rep.hpp"
 
@@ -47,15 +48,101 @@ inline std::optional<wide_int> to_wide(const integer& z) {
     return sign(z) < 0 ? -v : v;
 }
 
+namespace decimal {
+
+// Texts of up to this many digits convert a chunk at a time; longer ones are
+// split in halves at a power of ten and the halves converted alike, which
+// takes a fraction of the time for the largest numbers a text may hold.
+constexpr std::size_t short_digits = 1024;
+constexpr std::size_t chunk_digits = 19;  // below 2^64
+constexpr std::uint64_t chunk_scale = 10000000000000000000u;
+
+inline integer ten_to(std::size_t k) {
+    return boost::multiprecision::pow(integer(10), static_cast<unsigned>(k));
+}
+
+// powers[j] == 10^(short_digits * 2^j), as many as a number of `digits`
+// digits needs.
+inline std::vector<integer> powers_for(std::size_t digits) {
+    std::vector<integer> powers{ten_to(short_digits)};
+    for (std::size_t width = short_digits; 2 * width < digits; width *= 2) {
+        powers.push_back(powers.back() * powers.back());
+    }
+    return powers;
+}
+
+inline integer read_short(std::string_view digits) {
+    integer z = 0;
+    std::size_t i = digits.size() % chunk_digits;
+    std::uint64_t chunk = 0;
+    for (std::size_t j = 0; j < i; ++j)
+        chunk = chunk * 10 + static_cast<std::uint64_t>(digits[j] - '0');
+    z = chunk;
+    for (; i < digits.size(); i += chunk_digits) {
+        chunk = 0;
+        for (std::size_t j = i; j < i + chunk_digits; ++j) {
+            chunk = chunk * 10 + static_cast<std::uint64_t>(digits[j] - '0');
+        }
+        z *= chunk_scale;
+        z += chunk;
+    }
+    return z;
+}
+
+// Precondition: digits.size() <= short_digits * 2^(level + 1).
+inline integer read(std::string_view digits, const std::vector<integer>& powers, int level) {
+    if (level < 0) return read_short(digits);
+    const std::size_t low = short_digits << level;
+    if (digits.size() <= low) return read(digits, powers, level - 1);
+    const std::size_t split = digits.size() - low;
+    integer high = read(digits.substr(0, split), powers, level - 1);
+    return high * powers[static_cast<std::size_t>(level)] +
+           read(digits.substr(split), powers, level - 1);
+}
+
+// Appends the digits of m >= 0, padded with zeros to `width` digits when
+// width is nonzero. Precondition: m < 10^(short_digits * 2^(level + 1)).
+inline void write(std::string& out, const integer& m, const std::vector<integer>& powers, int level,
+                  std::size_t width) {
+    if (level < 0) {
+        const std::string text = m.str();
+        if (width > text.size()) out.append(width - text.size(), '0');
+        out += text;
+        return;
+    }
+    const std::size_t low = short_digits << level;
+    integer q, r;
+    boost::multiprecision::divide_qr(m, powers[static_cast<std::size_t>(level)], q, r);
+    if (q.is_zero() && width == 0) {
+        write(out, r, powers, level - 1, 0);
+        return;
+    }
+    write(out, q, powers, level - 1, width > low ? width - low : 0);
+    write(out, r, powers, level - 1, low);
+}
+
+}  // namespace decimal
+
 // The integer of a text of one or more decimal digits (no sign).
 inline integer from_digits(std::string_view digits) {
-    // cpp_int reads a text that starts with 0 in base 8: leading zeros go.
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    return integer(std::string(digits));
+    if (digits.size() <= decimal::short_digits) return decimal::read_short(digits);
+    const std::vector<integer> powers = decimal::powers_for(digits.size());
+    return decimal::read(digits, powers, static_cast<int>(powers.size()) - 1);
 }
 
 // Appends the decimal digits of z, with "-" when negative.
-inline void append_decimal(std::string& out, const integer& z) { out += z.str(); }
+inline void append_decimal(std::string& out, const integer& z) {
+    if (z.sign() < 0) out += '-';
+    const integer m = boost::multiprecision::abs(z);
+    // At most 0.302 decimal digits a bit, rounded up.
+    const std::size_t digits = bit_length(m) * 302 / 1000 + 1;
+    if (digits <= decimal::short_digits) {
+        out += m.str();
+        return;
+    }
+    const std::vector<integer> powers = decimal::powers_for(digits);
+    decimal::write(out, m, powers, static_cast<int>(powers.size()) - 1, 0);
+}
 
 inline integer gcd(const integer& a, const integer& b) { return boost::multiprecision::gcd(a, b); }
 
