@@ -425,6 +425,19 @@ TEST(NumberComparison, IdentityOfKindAndValue) {
     EXPECT_FALSE(identical(Number(2), dbl(2.0)));
     EXPECT_TRUE(identical(Number::ratio(1, 2), Number::ratio(2, 4)));
     EXPECT_EQ(identity_hash(single(18.01528f)), identity_hash(single(18.01528f)));
+    // Identical exact values hash alike however they were made, at every size.
+    const std::pair<Number, Number> same[] = {
+        {two_to(100), big("1267650600228229401496703205376")},
+        {Number::power_of_ten(40), big("1" + std::string(40, '0'))},
+        {-Number::power_of_ten(40), big("-1" + std::string(40, '0'))},
+        {Number::ratio(3, two_to(70)), Number::ratio(6, two_to(71))},
+        {Number::ratio(3, two_to(700)), two_to(-700) * 3},
+    };
+    for (const auto& [a, b] : same) {
+        SCOPED_TRACE(print_number(a));
+        EXPECT_TRUE(identical(a, b));
+        EXPECT_EQ(identity_hash(a), identity_hash(b));
+    }
 }
 
 std::uint64_t bits_of(double d) {

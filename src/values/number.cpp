@@ -681,6 +681,20 @@ bool identical(const Number& a, const Number& b) {
     return false;
 }
 
+namespace {
+
+std::size_t mix(std::uint64_t a, std::uint64_t b) {
+    return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15u ^ b);
+}
+
+std::size_t big_hash(const big::integer& z) {
+    const big::integer magnitude = big::sign(z) < 0 ? big::integer(-z) : z;
+    const std::uint64_t low = big::to_uint64(big::low_bits(magnitude, 64));
+    return mix(mix(low, big::bit_length(z)), static_cast<std::size_t>(big::sign(z) + 1));
+}
+
+}  // namespace
+
 std::size_t identity_hash(const Number& n) {
     switch (n.rep_.index()) {
         case small_integer_index:
@@ -697,11 +711,23 @@ std::size_t identity_hash(const Number& n) {
             std::memcpy(&bits, &d, sizeof bits);
             return std::hash<std::uint64_t>{}(bits) ^ 0xdada;
         }
+        // Every exact value has one representation, so hashing its parts
+        // keeps the hash of identical values equal; a big value by its sign,
+        // length and lowest 64 bits, without converting it to decimal.
         case big_integer_index:
-        case big_ratio_index:
-        case small_ratio_index:
-        case wide_integer_index:
-            return std::hash<std::string>{}(print_number(n));
+            return big_hash(std::get<big_integer_index>(n.rep_)->value);
+        case big_ratio_index: {
+            const detail::big_ratio& r = *std::get<big_ratio_index>(n.rep_);
+            return mix(big_hash(r.num), big_hash(r.den));
+        }
+        case small_ratio_index: {
+            const auto& r = std::get<small_ratio_index>(n.rep_);
+            return mix(mix(r.num.low, r.num.high), mix(r.den.low, r.den.high));
+        }
+        case wide_integer_index: {
+            const wide_halves w = std::get<wide_integer_index>(n.rep_);
+            return mix(w.low, w.high);
+        }
     }
     return 0;
 }
