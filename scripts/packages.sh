@@ -30,13 +30,17 @@ ensure_packages() {
   fi
 }
 
-# What building and running the program needs.
+# What building and running the program needs. The big-number and float-text
+# libraries other than GMP and the standard library (Boost.Multiprecision,
+# {fmt}) are header-only; the tests build the number layer with each of them.
 build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # What the tests need besides: GoogleTest, the format check, the terminal and
 # pipe tests, the memory check, the fuzz targets (clang with libFuzzer),
 # pkg-config for the outside program built against the installed library,
-# and lintian for the Debian package.
-test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf lintian)
+# lintian for the Debian package, and the number layer's other backends
+# (Boost.Multiprecision, {fmt}), against which the number tests run too.
+test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf lintian
+  libboost-dev libfmt-dev)
 # What building the Debian package needs besides: dpkg-buildflags and
 # dpkg-shlibdeps (which CPack runs for the dependencies), and file, with
 # which CPack finds the executables among the packaged files.
