@@ -30,3 +30,9 @@ build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # pipe tests, the memory check, the fuzz targets (clang with libFuzzer), and
 # pkg-config for the outside program built against the installed library.
 test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf)
+# What the browser page needs: emscripten (whose JavaScript optimizer needs
+# Debian's acorn), CMake, and the header-only libraries of the portable number
+# layer (Boost.Multiprecision, {fmt}). Its test drives Debian's Chromium
+# through ChromeDriver with Selenium.
+web_packages=(emscripten node-acorn cmake make libboost-dev libfmt-dev)
+web_test_packages=(chromium chromium-driver python3-selenium)
