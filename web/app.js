@@ -298,7 +298,13 @@
     }
   }
 
+  // The transcript is busy while lines wait to be answered.
+  function set_busy(busy) {
+    ui.transcript.setAttribute('aria-busy', busy ? 'true' : 'false');
+  }
+
   function enqueue(items) {
+    set_busy(true);
     for (const item of items) queue.push(item);
     batch_total += items.length;
     if (!scheduled) answer_queued();
@@ -315,6 +321,7 @@
     const lines = batch_total;
     batch_total = 0;
     ui.progress.hidden = true;
+    set_busy(false);
     announce(last_reply, lines);
   }
 
@@ -369,6 +376,7 @@
     queue = [];
     queue_head = 0;
     batch_total = 0;
+    set_busy(false);
     transcript.reply(engine.start());
     transcript.flush();
     ui.entry.classList.remove('ended');
@@ -451,6 +459,7 @@
     queue_head = 0;
     batch_total = 0;
     ui.progress.hidden = true;
+    set_busy(false);
     ui.announcer.textContent = `Stopped: ${left.toLocaleString('en')} lines not answered.`;
   }
 
@@ -477,7 +486,7 @@
   }
 
   function end_input() {
-    if (engine.state() === awaiting.nothing) return;
+    if (engine === null || engine.state() === awaiting.nothing) return;
     enqueue([{ end: true }]);
   }
 
@@ -536,10 +545,20 @@
 
   ui.file.addEventListener('change', async () => {
     const file = ui.file.files[0];
-    if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    ui.file.value = '';
+    if (!file || engine === null) return;
+    set_busy(true);
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      ui.announcer.textContent = `The file could not be read: ${e.message}`;
+      set_busy(false);
+      return;
+    } finally {
+      ui.file.value = '';
+    }
     if (engine.state() !== awaiting.nothing) enqueue(file_lines(bytes));
+    else set_busy(false);
     ui.line.focus();
   });
 
