@@ -4,25 +4,29 @@
 # times of pathological lines, each beside its goal. It never fails on a
 # figure; it is not part of the tests.
 #
-#   bash bench/run.sh [--no-micro] [--baseline PROGRAM]
+#   bash bench/run.sh [--no-micro] [--against PROGRAM]
 #
 # BENCH_BUILD_DIR chooses the build directory (default build/bench); the
 # inputs and floor programs go inside it. --no-micro skips the
-# micro-benchmarks of the hot functions. --baseline measures another build of
-# the console (the binary from before a change, say) in the same run, beside
-# this one.
+# micro-benchmarks of the hot functions. --against measures another build of
+# Alembra (an earlier one, say) in the same run, its runs taking turns with
+# this one's, and prints its throughput and memory beside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/packages.sh
 
 run_micro=1
-baseline=
+against=
 while [ $# -gt 0 ]; do
   case $1 in
     --no-micro) run_micro=0 ;;
-    --baseline) baseline=$(realpath "${2:?--baseline needs a program}"); shift ;;
-    *) echo "usage: bash bench/run.sh [--no-micro] [--baseline PROGRAM]"; exit 2 ;;
+    --against)
+      [ $# -ge 2 ] || { echo "usage: bash bench/run.sh [--no-micro] [--against PROGRAM]"; exit 2; }
+      against=$(realpath "$2")
+      shift
+      ;;
+    *) echo "usage: bash bench/run.sh [--no-micro] [--against PROGRAM]"; exit 2 ;;
   esac
   shift
 done
@@ -65,6 +69,11 @@ done
 "$tools/workload" long-word $((5 * 1024 * 1024)) >"$data/long_word.txt"
 "$tools/workload" nested 100000 >"$data/nested.txt"
 "$tools/workload" long-amount 100000 >"$data/long_amount.txt"
+# The lines whose memory is measured per input byte.
+for mib in 1 5 20; do
+  "$tools/workload" long-formula $((mib * 1024 * 1024)) >"$data/formula_${mib}mib.txt"
+done
+"$tools/workload" long-word $((20 * 1024 * 1024)) >"$data/word_20mib.txt"
 mixed=$data/mixed_$mixed_lines.txt
 formulas=$data/formulas.txt
 
@@ -97,9 +106,26 @@ mixed_bytes=$(field out_bytes "$mixed_report")
 formula_report=$("$tools/runner" -i "$formulas" -- "$alembra")
 formula_bytes=$(field out_bytes "$formula_report")
 
-mixed_s=$(mean_seconds "$mixed" "$alembra")
+if [ -z "$against" ]; then
+  mixed_s=$(mean_seconds "$mixed" "$alembra")
+  formula_s=$(mean_seconds "$formulas" "$alembra")
+else
+  # Three rounds, the two builds taking turns, so that a slow spell of the
+  # machine falls on both; each figure is the mean of its rounds.
+  sum() { awk "BEGIN { print $1 + $2 }"; }
+  mixed_s=0 formula_s=0 against_mixed_s=0 against_formula_s=0
+  for round in 1 2 3; do
+    mixed_s=$(sum "$mixed_s" "$(mean_seconds "$mixed" "$alembra")")
+    against_mixed_s=$(sum "$against_mixed_s" "$(mean_seconds "$mixed" "$against")")
+    formula_s=$(sum "$formula_s" "$(mean_seconds "$formulas" "$alembra")")
+    against_formula_s=$(sum "$against_formula_s" "$(mean_seconds "$formulas" "$against")")
+  done
+  mixed_s=$(awk "BEGIN { print $mixed_s / 3 }")
+  formula_s=$(awk "BEGIN { print $formula_s / 3 }")
+  against_mixed_s=$(awk "BEGIN { print $against_mixed_s / 3 }")
+  against_formula_s=$(awk "BEGIN { print $against_formula_s / 3 }")
+fi
 mixed_echo_s=$(mean_seconds "$mixed" "$tools/floor_echo" "$mixed_bytes" "$mixed_lines")
-formula_s=$(mean_seconds "$formulas" "$alembra")
 formula_echo_s=$(mean_seconds "$formulas" "$tools/floor_echo" "$formula_bytes" "$mixed_lines")
 
 if [ $have_hyperfine -eq 1 ]; then
@@ -139,9 +165,12 @@ else
 fi
 line() { printf '%-34s %10s lines/s  %8s s  %10s bytes out\n' "$1" "$(calc "$mixed_lines / $2")" "$(calc "$2")" "$3"; }
 line "mixed workload" "$mixed_s" "$mixed_bytes"
+[ -z "$against" ] || line "  the other build" "$against_mixed_s" "$mixed_bytes"
 line "  floor: C line echo" "$mixed_echo_s" "$mixed_bytes"
 line "formula-weight workload" "$formula_s" "$formula_bytes"
+[ -z "$against" ] || line "  the other build" "$against_formula_s" "$formula_bytes"
 line "  floor: C line echo" "$formula_echo_s" "$formula_bytes"
+[ -z "$against" ] || echo "(the other build: $against)"
 
 echo
 echo "== start-up to exit on empty input"
@@ -155,6 +184,27 @@ for n in 1000 100000 $mixed_lines; do
   printf '%-34s %8s KiB\n' "alembra, mixed $n lines" "${rss[$n]}"
 done
 printf '%-34s %8s KiB\n' "floor: minimal C program" "$rss_floor"
+
+echo
+echo "== memory of one long line, alone (peak resident memory; bytes per input byte above the empty-input peak)"
+# line_memory PROGRAM NAME: the peak in KiB, and the bytes per input byte.
+line_memory() {
+  local file=$data/$2.txt empty peak
+  empty=$(field max_rss_kib "$("$tools/runner" -i "$data/empty.txt" -- "$1")")
+  peak=$(field max_rss_kib "$("$tools/runner" -t 120 -i "$file" -- "$1")")
+  echo "$peak $(calc "($peak - $empty) * 1024 / $(stat -c %s "$file")")"
+}
+for case in formula_1mib:"1 MiB formula line" formula_5mib:"5 MiB formula line" \
+  formula_20mib:"20 MiB formula line" word_20mib:"20 MiB word"; do
+  name=${case%%:*}
+  read -r peak per_byte <<<"$(line_memory "$alembra" "$name")"
+  printf '%-34s %8s KiB  %6s bytes per input byte\n' "${case#*:}" "$peak" "$per_byte"
+  eval "per_byte_$name=$per_byte"
+  if [ -n "$against" ]; then
+    read -r peak per_byte <<<"$(line_memory "$against" "$name")"
+    printf '%-34s %8s KiB  %6s bytes per input byte\n' "  the other build" "$peak" "$per_byte"
+  fi
+done
 
 echo
 echo "== pathological lines (one line each, alone)"
@@ -177,33 +227,18 @@ row "formula-weight time / floor echo time" "$(calc "$formula_s / $formula_echo_
 row "start-up / minimal C program" "$(calc "$start_s / $floor_start_s")" "<= 1.3"
 row "peak memory at $mixed_lines lines / 4 MiB" "$(calc "${rss[$mixed_lines]} / 4096")" "<= 1"
 row "peak memory at $mixed_lines lines / at 1000 lines" "$(calc "${rss[$mixed_lines]} / ${rss[1000]}")" "1"
+for name in formula_1mib formula_5mib formula_20mib word_20mib; do
+  v=per_byte_$name
+  row "$name bytes per input byte" "${!v}" "a few (<= 4)"
+done
+if [ -n "$against" ]; then
+  row "mixed time / the other build's" "$(calc "$mixed_s / $against_mixed_s")" "<= 1"
+  row "formula-weight time / the other build's" "$(calc "$formula_s / $against_formula_s")" "<= 1"
+fi
 for name in long_formula long_word nested long_amount; do
   v=path_$name
   row "$name seconds / 1 s" "$(calc "${!v} / 1")" "well under 1"
 done
-
-if [ -n "$baseline" ]; then
-  echo
-  echo "== side by side with the baseline $baseline (measured in turn, in this run)"
-  b_mixed_s=$(mean_seconds "$mixed" "$baseline")
-  b_formula_s=$(mean_seconds "$formulas" "$baseline")
-  mixed_s2=$(mean_seconds "$mixed" "$alembra")
-  formula_s2=$(mean_seconds "$formulas" "$alembra")
-  b_start_s=$(field mean_s "$("$tools/runner" -n 1000 -- "$baseline")")
-  start_s2=$(field mean_s "$("$tools/runner" -n 1000 -- "$alembra")")
-  b_rss=$(field max_rss_kib "$("$tools/runner" -i "$mixed" -- "$baseline")")
-  same=differ
-  cmp -s <("$baseline" <"$mixed") <("$alembra" <"$mixed") && same="are identical"
-  printf '%-34s %14s %14s\n' "" "baseline" "this build"
-  printf '%-34s %14s %14s\n' "mixed lines/s" "$(calc "$mixed_lines / $b_mixed_s")" \
-    "$(calc "$mixed_lines / $mixed_s2")"
-  printf '%-34s %14s %14s\n' "formula-weight lines/s" "$(calc "$mixed_lines / $b_formula_s")" \
-    "$(calc "$mixed_lines / $formula_s2")"
-  printf '%-34s %14s %14s\n' "start-up, ms" "$(calc "$b_start_s * 1000")" \
-    "$(calc "$start_s2 * 1000")"
-  printf '%-34s %14s %14s\n' "peak memory, mixed, KiB" "$b_rss" "${rss[$mixed_lines]}"
-  echo "the outputs on the mixed workload $same"
-fi
 
 if [ $run_micro -eq 1 ]; then
   echo

@@ -16,26 +16,7 @@ namespace {
 
 std::string run(std::string_view input) {
     text_interface::session s;
-    std::string out(s.start());
-    std::size_t pos = 0;
-    while (!s.finished()) {
-        if (pos >= input.size()) {
-            out += s.finish_input();
-            break;
-        }
-        std::size_t newline = input.find('\n', pos);
-        std::string_view line;
-        if (newline == std::string_view::npos) {
-            line = input.substr(pos);
-            pos = input.size();
-        } else {
-            line = input.substr(pos, newline - pos);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            pos = newline + 1;
-        }
-        out += line == "\x03" ? s.interrupt() : s.feed(line);
-    }
-    return out;
+    return text_interface::run_to_end(s, input, "\x03");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Builds the fuzz targets (fuzz/CMakeLists.txt) with clang, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for SECONDS
 # seconds (all at once). Fails when any run ends with a crash, a sanitizer
-# report, a timeout or running out of memory.
+# report, a timeout, running out of memory, or a single allocation larger than
+# the allocation limit.
 #
 #   fuzz/run.sh SECONDS [TARGET...]     TARGET: api compound number query repl
 #
@@ -41,12 +42,16 @@ dictionary() {
 
 # Each target starts from its growing corpus, the seeds and the inputs that
 # once failed (fuzz/regressions/TARGET), all of which it runs first.
+# The inputs are a few KiB: an allocation of this size for one of them is out
+# of all proportion (room sized from a count or a length instead of the text).
+malloc_limit_mb=32
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
   corpora=("$dir/corpus/$t" "$dir/seeds/$t")
   [ -d "fuzz/regressions/$t" ] && corpora+=("$root/fuzz/regressions/$t")
-  "$dir/bin/${t}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  "$dir/bin/${t}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -malloc_limit_mb="$malloc_limit_mb" \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" $(dictionary "$t") \
     "${corpora[@]}" > "$dir/$t.log" 2>&1 &
   pids+=($!)

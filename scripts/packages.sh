@@ -12,11 +12,17 @@ ensure_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing missing packages: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || {
+    # apt's own chatter goes to a log, shown only when it fails.
+    local log
+    log=$(mktemp)
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq >"$log" 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >>"$log" 2>&1 || {
+        cat "$log"
+        rm -f "$log"
         echo "Could not install: ${missing[*]}"
         exit 1
       }
+    rm -f "$log"
   else
     echo "Missing Debian packages. Install them with:"
     echo "  sudo apt-get install -y ${missing[*]}"
@@ -27,9 +33,14 @@ ensure_packages() {
 # What building and running the program needs.
 build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # What the tests need besides: GoogleTest, the format check, the terminal and
-# pipe tests, the memory check, the fuzz targets (clang with libFuzzer), and
-# pkg-config for the outside program built against the installed library.
-test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf)
+# pipe tests, the memory check, the fuzz targets (clang with libFuzzer),
+# pkg-config for the outside program built against the installed library,
+# and lintian for the Debian package.
+test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf lintian)
+# What building the Debian package needs besides: dpkg-buildflags and
+# dpkg-shlibdeps (which CPack runs for the dependencies), and file, with
+# which CPack finds the executables among the packaged files.
+package_packages=(dpkg-dev file)
 # What the browser page needs: emscripten (whose JavaScript optimizer needs
 # Debian's acorn), CMake, and the header-only libraries of the portable number
 # layer (Boost.Multiprecision, {fmt}). Its test drives Debian's Chromium

@@ -2,14 +2,14 @@
 # Builds and runs every test: the source format check; the unit and
 # transcript tests, the built-in self-test and the installed package; the
 # same again under AddressSanitizer and UndefinedBehaviorSanitizer; the
-# threads test under ThreadSanitizer; the browser page, built with emscripten
-# and tested in headless Chromium; then each fuzz target for a fixed 60
-# seconds.
+# threads test under ThreadSanitizer; the Debian package (built, checked with
+# lintian, unpacked and run); the browser page, built with emscripten and
+# tested in headless Chromium; then each fuzz target for a fixed 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
-  "${web_test_packages[@]}"
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+  "${web_packages[@]}" "${web_test_packages[@]}"
 jobs=$(nproc)
 
 echo "== format check"
@@ -31,6 +31,9 @@ cmake -S . -B build/tsan -DALEMBRA_WERROR=ON -DALEMBRA_TSAN=ON -DALEMBRA_CONSOLE
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/tsan -j"$jobs" >/dev/null
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j"$jobs"
+
+echo "== Debian package"
+bash tests/package.sh
 
 echo "== the web page in headless Chromium"
 bash web/test.sh

@@ -208,28 +208,36 @@ amount parse_amount(const query_parsing::query_parse_result& query) {
                   .compound = std::move(c)};
 }
 
-conversion convert_amount(const Number& given, const compounds::compound& c,
-                          std::string_view units) {
+conversion convert_amount(const Number& given, std::string_view units,
+                          const std::optional<Number>& weight) {
     conversion result;
     auto [base, in_base] = split_unit_and_return_base(units, given);
     if (base == "mol" || base == "g" || base == "L") {
-        // The weight is the same for all three conversions; weigh once. The
-        // conversions are pure, so the moles found from grams or litres are
-        // the same value that the litres or grams are then found from.
-        Number weight = compounds::formula_weight(c);
-        result.moles = to_moles(base, in_base, weight, {});
+        if (!weight) values::raise<values::arithmetic_error>("the formula weight is no float");
+        // The conversions are pure, so the moles found from grams or litres
+        // are the same value that the litres or grams are then found from.
+        result.moles = to_moles(base, in_base, *weight, {});
         if (base == "mol") {
-            result.grams = grams_from_moles(in_base, weight);
+            result.grams = grams_from_moles(in_base, *weight);
             result.liters = moles_to_liters(in_base);
         } else if (base == "g") {
             result.grams = in_base;
             result.liters = moles_to_liters(*result.moles);
         } else {
-            result.grams = grams_from_moles(*result.moles, weight);
+            result.grams = grams_from_moles(*result.moles, *weight);
             result.liters = in_base;
         }
     }
     return result;
+}
+
+conversion convert_amount(const Number& given, const compounds::compound& c,
+                          std::string_view units) {
+    // The weight is the same for all three conversions; weigh once, and only
+    // for a base unit that the conversions know.
+    auto [base, in_base] = split_unit_and_return_base(units, given);
+    if (base != "mol" && base != "g" && base != "L") return {};
+    return convert_amount(given, units, compounds::formula_weight(c));
 }
 
 namespace {

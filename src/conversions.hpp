@@ -87,5 +87,9 @@ struct conversion {
 // errors (an exact amount divided by the weight 0 of the empty compound).
 conversion convert_amount(const values::Number& given, const compounds::compound& c,
                           std::string_view units);
+// The same for a compound weighed already; an absent weight (one that no
+// float holds) raises arithmetic_error, but only for a known base unit.
+conversion convert_amount(const values::Number& given, std::string_view units,
+                          const std::optional<values::Number>& weight);
 
 }  // namespace conversions

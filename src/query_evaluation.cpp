@@ -18,26 +18,24 @@ namespace {
 
 using values::Number;
 
-// The items of the formula being answered, in the storage of the caller's
-// scratch, which is kept from line to line so that the list's storage is
-// reused; the items themselves are let go when the answer is done, and so is
-// the storage after a very long formula.
-class formula_scratch {
+// The printed formula of an amount answer, in the storage of the caller's
+// scratch, which is kept from line to line so that it is reused; the
+// storage is let go after a very long formula.
+class printed_scratch {
    public:
-    explicit formula_scratch(scratch& s) : items_(s.items()) {}
-    ~formula_scratch() {
-        items_.clear();
-        if (items_.capacity() > kept_capacity) compounds::compound().swap(items_);
+    explicit printed_scratch(scratch& s) : text_(s.printed()) { text_.clear(); }
+    ~printed_scratch() {
+        if (text_.capacity() > kept_capacity) std::string().swap(text_);
     }
-    formula_scratch(const formula_scratch&) = delete;
-    formula_scratch& operator=(const formula_scratch&) = delete;
+    printed_scratch(const printed_scratch&) = delete;
+    printed_scratch& operator=(const printed_scratch&) = delete;
 
-    compounds::compound& items() { return items_; }
+    std::string& text() { return text_; }
 
    private:
-    static constexpr std::size_t kept_capacity = 256;
+    static constexpr std::size_t kept_capacity = 1024;
 
-    compounds::compound& items_;
+    std::string& text_;
 };
 
 // What an answer builder found: an answer (written), no answer, or an error
@@ -122,26 +120,30 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
     return outcome::answered;
 }
 
-// The compound answer; nothing when the text is no formula. The printed
-// formula is written first, then the description and the weight are found,
-// as the answer reads.
-outcome parse_compound_query(std::string_view text, values::stream& out, scratch& s) {
-    formula_scratch held(s);
-    compounds::compound& c = held.items();
-    if (!compounds::try_parse_resolving(text, c))
-        return outcome::failed;  // a count: no whole number
-    if (c.empty()) return outcome::nothing;
-    if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
+// The compound answer; nothing when the text is no formula. The formula is
+// read straight into the answer's printed form and weight, so that a long
+// formula costs the memory of its printed form only.
+outcome parse_compound_query(std::string_view text, values::stream& out) {
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
     out.write("Compound: ");
-    compounds::pprint_compound(c, out);
-    // The notes are found by the weight, which is computed once for both.
-    Number weight = compounds::formula_weight(c);
+    compounds::weighed_formula f;
+    out.write_with([&](std::string& printed) { f = compounds::read_and_weigh(text, printed); });
+    switch (f.found) {
+        case compounds::reading::formula:
+            break;
+        case compounds::reading::no_formula:
+            return outcome::nothing;
+        case compounds::reading::bad_count:        // a count: no whole number
+        case compounds::reading::unknown_element:  // an element not in the table
+            return outcome::failed;
+    }
+    if (!f.weight) return outcome::failed;  // a weight no float holds
+    // The notes are found by the weight, computed once for both.
     std::string description =
-        compound_names::description_text(compound_names::notes_for_weight(weight));
+        compound_names::description_text(compound_names::notes_for_weight(*f.weight));
     out.write(description);
     out.write("\nFormula weight: ");
-    out.write_number(weight);
+    out.write_number(*f.weight);
     return outcome::answered;
 }
 
@@ -155,20 +157,19 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     // the table.
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
-    formula_scratch held(s);
-    compounds::compound& c = held.items();
-    if (!compounds::try_parse_resolving(query.compound, c) || !compounds::resolve(c)) {
-        return outcome::failed;
-    }
+    printed_scratch held(s);
+    std::string& printed = held.text();
+    compounds::weighed_formula f = compounds::read_and_weigh(query.compound, printed);
+    if (f.found != compounds::reading::formula) return outcome::failed;
     if (!conversions::is_base_unit(query.units) &&
         !conversions::is_metric_prefix(query.units.substr(0, 1))) {
         return outcome::failed;
     }
-    conversions::conversion a = conversions::convert_amount(*n, c, query.units);
+    conversions::conversion a = conversions::convert_amount(*n, query.units, f.weight);
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
     out.write_number(a.moles);
     out.write(" mol of ");
-    compounds::pprint_compound(c, out);
+    out.write(printed);
     out.write(", ");
     out.write_number(a.grams);
     out.write(" g, ");
@@ -215,7 +216,7 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
     }
     if (o == outcome::failed) {
         kind = answer_kind::compound;
-        o = guarded([&] { return parse_compound_query(line, out, s); }, out);
+        o = guarded([&] { return parse_compound_query(line, out); }, out);
     }
     return o == outcome::answered ? kind : answer_kind::none;
 }

@@ -22,11 +22,11 @@ class scratch {
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;
 
-    // The item list that formulas are read into.
-    compounds::compound& items() { return items_; }
+    // The text the formula of an amount answer is printed into.
+    std::string& printed() { return printed_; }
 
    private:
-    compounds::compound items_;
+    std::string printed_;
 };
 
 // Which of the three attempts answered a line.

@@ -7,20 +7,19 @@
 #include <optional>
 #include <string_view>
 
+#include "chemical_compounds/char_classes.hpp"
+
 namespace query_parsing {
 
 // Should the grammar write a trace line for every rule call?
 inline bool meta_debug = false;
 
 // The classes of this grammar.
-constexpr bool space_char(char c) { return c == ' '; }
-constexpr bool nonspace_char(char c) { return c != ' '; }
-constexpr bool nonspace_alphabetic_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-constexpr bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '/'; }
-// Printable ASCII and the line feed.
-constexpr bool standard_char(char c) { return (c >= 32 && c <= 126) || c == '\n'; }
+using char_classes::query::nonspace_alphabetic_char;
+using char_classes::query::nonspace_char;
+using char_classes::query::number_char;
+using char_classes::query::space_char;
+using char_classes::query::standard_char;
 
 // The three texts cut from an amount query, each a non-empty stretch of the
 // line (views into it).

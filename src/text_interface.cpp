@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, repl_commands.size()> repl_command_words 
 }();
 
 #ifndef ALEMBRA_HOME_PAGE
-#define ALEMBRA_HOME_PAGE "https://github.com/alembra/alembra"
+#define ALEMBRA_HOME_PAGE "https://example.org/alembra"
 #endif
 
 std::string build_help_string() {
@@ -243,7 +243,7 @@ std::optional<values::Number> solve_law(law which,
 // --- The session ------------------------------------------------------------
 
 std::string_view session::start() {
-    out_.buffer().clear();
+    out_.clear();
     if (!started_) {
         started_ = true;
         values::format(out_, "~&Welcome to Alembra ~A. Type \"help\" for help.~%", version);
@@ -256,7 +256,7 @@ void session::begin_reply() {
     if (!started_) {
         start();  // the greeting comes first
     } else {
-        out_.buffer().clear();
+        out_.clear();
     }
 }
 
@@ -310,7 +310,7 @@ void session::reply_unreadable() {
     } catch (const std::bad_alloc&) {
         // Not even the short texts fit: the session goes back to its prompt.
         entries_.clear();
-        out_.buffer().clear();
+        out_.clear();
         try {
             prompt_query();
         } catch (const std::bad_alloc&) {

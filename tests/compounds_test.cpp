@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chemical_compounds/parsing.hpp"
 #include "compound_names.hpp"
@@ -119,26 +121,97 @@ TEST_F(Compounds, PrintingTheEmptyCompoundIsATypeError) {
     EXPECT_EQ(buffer.buffer(), "Compound: ");
 }
 
-// Parsing with the elements resolved as they are read gives what parsing and
-// then resolving gives: the same items, the same print and weight, and the
-// same failure for a name that is no element.
-TEST_F(Compounds, ParsingWhileResolvingMatchesResolvingAfterwards) {
-    compound during;  // reused from formula to formula, as the answers do
-    for (std::string_view formula : {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx",
-                                     "(O Xx)2", "Na Cl  Zz", "", "2 H"}) {
-        SCOPED_TRACE(formula);
-        std::optional<compound> after = compounds::try_parse_compound(formula);
-        ASSERT_TRUE(after);
-        ASSERT_TRUE(compounds::try_parse_resolving(formula, during));
-        ASSERT_EQ(during.size(), after->size());
-        const bool resolved = compounds::resolve(*after);
-        EXPECT_EQ(compounds::resolve(during), resolved);
-        if (resolved) {
-            EXPECT_EQ(pprint_compound_to_text(during), pprint_compound_to_text(*after));
-            EXPECT_TRUE(values::identical(formula_weight(during), formula_weight(*after)));
+// What reading a formula straight into its answer gives, worked out from the
+// parsed compound instead.
+compounds::weighed_formula through_the_items(std::string_view text, std::string& printed) {
+    std::optional<compound> parsed = compounds::try_parse_compound(text);
+    if (!parsed) return {compounds::reading::bad_count, std::nullopt};
+    if (parsed->empty()) return {compounds::reading::no_formula, std::nullopt};
+    if (!compounds::resolve(*parsed)) return {compounds::reading::unknown_element, std::nullopt};
+    printed = pprint_compound_to_text(*parsed);
+    try {
+        return {compounds::reading::formula, formula_weight(*parsed)};
+    } catch (const values::error&) {
+        return {compounds::reading::formula, std::nullopt};
+    }
+}
+
+// Formulas made of pieces that meet in every way the grammar can take them:
+// groups kept and dropped, names in and out of the table, counts of every
+// size, and counts that are no whole number.
+std::vector<std::string> generated_formulas() {
+    const std::string_view pieces[] = {
+        "H",
+        "O",
+        "Xx",
+        "c",
+        "Na",
+        "(",
+        "(",
+        ")",
+        ")",
+        " ",
+        " ",
+        " ",
+        "2",
+        "12",
+        "0",
+        "01",
+        "1",
+        ".5",
+        "/2",
+        "\t",
+        "-",
+        "H"
+        "99999999999999999999999",
+        "H"
+        "9999999999999999999999999999999999999999",
+    };
+    std::vector<std::string> texts;
+    std::uint64_t state = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        std::string text;
+        const int length = 1 + k % 12;
+        for (int p = 0; p < length; ++p) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            text += pieces[(state >> 33) % std::size(pieces)];
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+// The formula read straight into the answer (no items kept) and the parsed
+// compound give the same finding, printed form and weight (kind and bits).
+TEST_F(Compounds, ReadingStraightIntoTheAnswerMatchesTheParsedCompound) {
+    std::vector<std::string> texts = generated_formulas();
+    for (std::string_view fixed :
+         {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx", "(O Xx)2", "Na Cl  Zz", "", "2 H",
+          "H2.5 O", "H (Xx", "H (O Xx", "(O H)2 (Xx",
+          "H"
+          "9999999999999999999999999999999999999999 (H"}) {
+        texts.emplace_back(fixed);
+    }
+    std::size_t weighed = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string expected_printed;
+        const compounds::weighed_formula expected = through_the_items(text, expected_printed);
+        std::string printed = "before ";
+        const compounds::weighed_formula got = compounds::read_and_weigh(text, printed);
+        ASSERT_EQ(got.found, expected.found);
+        if (got.found != compounds::reading::formula) {
+            EXPECT_EQ(printed, "before ");
+            continue;
+        }
+        EXPECT_EQ(printed, "before " + expected_printed);
+        ASSERT_EQ(got.weight.has_value(), expected.weight.has_value());
+        if (got.weight) {
+            EXPECT_TRUE(values::identical(*got.weight, *expected.weight));
+            ++weighed;
         }
     }
-    EXPECT_FALSE(compounds::try_parse_resolving("H2.5 O", during));  // no whole count
+    EXPECT_GT(weighed, std::size_t{100});  // the generated texts hold many formulas
 }
 
 TEST_F(Compounds, DeepestGroupsWeighAndPrint) {
@@ -151,71 +224,3 @@ TEST_F(Compounds, DeepestGroupsWeighAndPrint) {
 }
 
 }  // namespace
-
-namespace {
-
-// Formulas of random shape: elements of the table with counts of every size
-// (0, 1, small, past a single float's exact integers, past 64 bits) and
-// nested groups, each as text.
-std::string random_formula(std::mt19937& rng, int depth) {
-    const auto& table = elements::elements_table();
-    std::uniform_int_distribution<std::size_t> pick(0, table.size() - 1);
-    std::uniform_int_distribution<int> items(1, 4);
-    std::uniform_int_distribution<int> shape(0, 9);
-    std::string text;
-    const int n = items(rng);
-    for (int k = 0; k < n; ++k) {
-        if (!text.empty()) text += ' ';
-        std::string part;
-        if (depth < 3 && shape(rng) == 0) {
-            part = "(" + random_formula(rng, depth + 1) + ")";
-        } else {
-            part = table[pick(rng)]->symbol();
-        }
-        switch (shape(rng)) {
-            case 0:
-                part += "0";
-                break;
-            case 1:
-                part += "16777217";
-                break;
-            case 2:
-                part += "123456789012345678901234567890";
-                break;
-            case 3:
-            case 4:
-                part += std::to_string(std::uniform_int_distribution<int>(2, 999)(rng));
-                break;
-            default:
-                if (part.front() == '(') part += "1";
-                break;
-        }
-        text += part;
-    }
-    return text;
-}
-
-}  // namespace
-
-TEST_F(Compounds, FastWeightIsTheGenericSum) {
-    std::mt19937 rng(20261222);
-    for (int k = 0; k < 20000; ++k) {
-        const std::string text = random_formula(rng, 0);
-        SCOPED_TRACE(text);
-        compound c = parse_compound(text);
-        ASSERT_TRUE(compounds::resolve(c));
-        std::optional<values::Number> fast, generic;
-        try {
-            fast = formula_weight(c);
-        } catch (const values::arithmetic_error&) {
-        }
-        try {
-            generic = compounds::generic_formula_weight(c);
-        } catch (const values::arithmetic_error&) {
-        }
-        ASSERT_EQ(fast.has_value(), generic.has_value());
-        if (fast) {
-            EXPECT_TRUE(identical(*fast, *generic)) << values::print_number(*fast);
-        }
-    }
-}

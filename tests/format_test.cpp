@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "values/error.hpp"
 
 namespace values {
@@ -58,6 +61,15 @@ TEST(Stream, FreshLineFollowsOnlyWhatWasWritten) {
     format(s, "~&Welcome~%");
     EXPECT_EQ(s.buffer(), "> \nWelcome\n");
     EXPECT_TRUE(s.at_line_start());
+}
+
+TEST(Stream, ClearGivesBackTheRoomOfALongText) {
+    stream text;
+    text.write(std::string(1 << 20, 'x'));
+    text.clear();
+    EXPECT_EQ(text.buffer(), "");
+    EXPECT_FALSE(text.at_line_start());  // the text went out, and did not end a line
+    EXPECT_LT(text.buffer().capacity(), std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -25,36 +25,9 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Feeds the input to a session line by line as the console reads it: a CR
-// just before a line break is dropped, a last line without one is fed as it
-// is, and the end of the input ends the session.
-template <class Session>
-std::string run_session(Session& s, std::string_view input) {
-    std::string out(s.start());
-    std::size_t pos = 0;
-    while (!s.finished()) {
-        if (pos >= input.size()) {
-            out += s.finish_input();
-            break;
-        }
-        std::size_t newline = input.find('\n', pos);
-        std::string_view line;
-        if (newline == std::string_view::npos) {
-            line = input.substr(pos);
-            pos = input.size();
-        } else {
-            line = input.substr(pos, newline - pos);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            pos = newline + 1;
-        }
-        out += s.feed(line);
-    }
-    return out;
-}
-
 std::string run_session(std::string_view input) {
     text_interface::session s;
-    return run_session(s, input);
+    return text_interface::run_to_end(s, input);
 }
 
 struct transcript {
@@ -120,7 +93,8 @@ TEST(Transcripts, SessionAndProgramGiveTheExpectedBytes) {
         const std::string expected = read_file(t.expected);
         EXPECT_TRUE(run_session(input) == expected) << "the session differs";
         alembra::session public_session;
-        EXPECT_TRUE(run_session(public_session, input) == expected) << "the public session differs";
+        EXPECT_TRUE(text_interface::run_to_end(public_session, input) == expected)
+            << "the public session differs";
         std::optional<std::string> program = run_program(t, work);
         ASSERT_TRUE(program) << "the program failed or wrote to standard error";
         EXPECT_TRUE(*program == expected) << "the program differs";

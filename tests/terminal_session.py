@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Drives the program on a pseudo-terminal, as a person would: edits a line
-with the cursor keys, recalls one with Up, abandons a line and a dialogue
-with Ctrl-C, and ends with Ctrl-D. Checks what appears on the screen and that
-the program ends with status 0."""
+with the cursor keys, recalls one with Up, completes words with Tab, abandons
+a line and a dialogue with Ctrl-C, and ends with Ctrl-D. Checks what appears
+on the screen and that the program ends with status 0."""
 import os
 import pty
 import select
@@ -11,6 +11,7 @@ import time
 
 UP, LEFT, RIGHT = "\x1b[A", "\x1b[D", "\x1b[C"
 CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_U = "\x01", "\x03", "\x04", "\x05", "\x15"
+TAB = "\t"
 
 
 class Session:
@@ -26,7 +27,8 @@ class Session:
         self.mark = 0
 
     def read_until(self, text, timeout=5.0):
-        """Reads output until `text` appears after the current mark."""
+        """Reads output until `text` appears after the current mark; returns
+        the screen from the mark to the end of `text`."""
         deadline = time.monotonic() + timeout
         want = text.encode()
         while want not in self.screen[self.mark:]:
@@ -44,7 +46,9 @@ class Session:
                 if not chunk:
                     raise AssertionError("program ended while waiting for %r" % text)
                 self.screen += chunk
+        start = self.mark
         self.mark = self.screen.index(want, self.mark) + len(want)
+        return self.screen[start:self.mark]
 
     def type(self, keys):
         for key in keys:
@@ -71,6 +75,14 @@ def expect_exit_zero(s):
         raise AssertionError("exit status %r, expected 0" % status)
 
 
+def expect_ends_on_new_line(s):
+    """After Ctrl-D the program has left the prompt's line: what it wrote after
+    the mark ends with a line break, and no "^D" is shown."""
+    rest = s.screen[s.mark:]
+    if not rest.endswith(b"\n") or b"^D" in rest:
+        raise AssertionError("the screen does not end on a new line after Ctrl-D: %r" % rest)
+
+
 def plain_terminal(program, term):
     """A terminal that is not a real one gets the plain line reader."""
     s = Session(program, term)
@@ -91,17 +103,67 @@ def end_of_input_in_dialogue(program):
     s.read_until("Volume 1: ")
     s.type([CTRL_D])
     s.read_until("You're supposed to leave one thing blank!")
+    s.read_until("> ")
+    expect_exit_zero(s)
+    expect_ends_on_new_line(s)
+
+
+def tab_completion(program):
+    """Tab completes command words (with their letter case, only as the first
+    word) and element symbols and names (in any letter case, in any word);
+    where the candidates part, it lists them."""
+    s = Session(program)
+    s.read_until("> ")
+    # A command word.
+    s.type(["boy", TAB, "\r"])
+    s.read_until("Pressure 1: ")
+    s.type([CTRL_C])
+    s.read_until("> ")
+    # An element name, typed in lower case, completed in the table's letters
+    # (the editor redraws the line, so only the answer is checked).
+    s.type(["kryp", TAB, "\r"])
+    s.read_until("Krypton (Kr)")
+    s.read_until("> ")
+    # A name in the formula of an amount; a command word is not offered there.
+    s.type(["2 mol Na chlor", TAB, "\r"])
+    s.read_until("2 mol of Na Cl, 116.88495 g, 44.839054 L at STP")
+    s.read_until("> ")
+    s.type(["2 mol bo", TAB])
+    listed = s.read_until("Boron")
+    if b"Bohrium" not in listed or b"boyle" in listed:
+        raise AssertionError("listed for \"bo\" after the first word: %r" % listed)
+    s.read_until("> 2 mol bo")
+    s.type([CTRL_U])
+    # Symbols and names that begin alike are listed, and the line stays.
+    s.type(["Na C", TAB])
+    listed = s.read_until("Curium")  # the last of them
+    s.read_until("> Na C")
+    if b"Cl " not in listed or b"Chlorine" not in listed:
+        raise AssertionError("listed for \"C\": %r" % listed)
+    s.type(["l\r"])
+    s.read_until("Compound: Na Cl (table salt, ionic, dissolves easily in water)")
+    s.read_until("> ")
+    # On an empty line, Tab lists the command words.
+    s.type([TAB])
+    s.read_until("combinedgas")
+    s.read_until("> ")
+    s.type(["quit\r"])
     expect_exit_zero(s)
 
 
 def main(program):
     end_of_input_in_dialogue(program)
+    tab_completion(program)
     plain_terminal(program, "dumb")
     plain_terminal(program, None)
     s = Session(program)
     s.read_until("> ")
     # Typed out of order and mended with the cursor keys: "r", Left, "K".
     s.type(["r", LEFT, "K", "\r"])
+    s.read_until("Krypton (Kr)")
+    s.read_until("> ")
+    # Ctrl-D inside a line deletes the character under the cursor.
+    s.type(["Kxr", LEFT, LEFT, CTRL_D, "\r"])
     s.read_until("Krypton (Kr)")
     s.read_until("> ")
     # Emacs keys: go to the start, type, go to the end.
@@ -142,9 +204,10 @@ def main(program):
     s.type(["boyle\r", "100\r", "2\r", "\r", "4\r"])
     s.read_until("Pressure 2: 50.0")
     s.read_until("> ")
-    # Ctrl-D on an empty line ends the program with status 0.
+    # Ctrl-D on an empty line ends the program with status 0, on a new line.
     s.type([CTRL_D])
     expect_exit_zero(s)
+    expect_ends_on_new_line(s)
 
 
 if __name__ == "__main__":

@@ -229,8 +229,9 @@ result<amount> convert_amount(std::string_view line) {
         if (!q) return error{errc::not_found, "The line is no amount, unit and formula."};
         std::optional<values::Number> given = values::read_number(q->amount);
         if (!given) return error{errc::invalid_input, "The amount is not a number."};
-        compounds::compound c;
-        if (!compounds::try_parse_resolving(q->compound, c) || !compounds::resolve(c)) {
+        std::string printed;
+        compounds::weighed_formula f = compounds::read_and_weigh(q->compound, printed);
+        if (f.found != compounds::reading::formula) {
             return error{errc::invalid_input, "The formula cannot be read."};
         }
         if (!conversions::is_base_unit(q->units) &&
@@ -238,12 +239,12 @@ result<amount> convert_amount(std::string_view line) {
             return error{errc::invalid_input,
                          values::format(values::to_text, "The unit ~S is not known.", q->units)};
         }
-        conversions::conversion converted = conversions::convert_amount(*given, c, q->units);
+        conversions::conversion converted = conversions::convert_amount(*given, q->units, f.weight);
         amount out;
         out.moles = to_number(converted.moles);
         out.grams = to_number(converted.grams);
         out.liters = to_number(converted.liters);
-        out.formula = compounds::pprint_compound_to_text(c);
+        out.formula = std::move(printed);
         return out;
     });
 }

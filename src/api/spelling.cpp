@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "periodic_table/elements.hpp"
+#include "values/decimal.hpp"
 
 namespace spelling {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The longest symbol of the table is three letters.
@@ -102,7 +102,7 @@ bool spell(std::string_view text, std::size_t& i, writer& out, bool in_hydrate);
 bool spell_hydrate(std::string_view text, std::size_t& i, writer& out) {
     while (i < text.size() && is_blank(text[i])) ++i;
     const std::size_t digits = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && values::is_decimal_digit(text[i])) ++i;
     std::string_view count = text.substr(digits, i - digits);
     writer inner;
     if (!spell(text, i, inner, true) || inner.empty()) return false;
@@ -135,9 +135,9 @@ bool spell(std::string_view text, std::size_t& i, writer& out, bool in_hydrate) 
             countable = true;
             continue;
         }
-        if (is_digit(c)) {
+        if (values::is_decimal_digit(c)) {
             std::size_t end = i;
-            while (end < text.size() && is_digit(text[end])) ++end;
+            while (end < text.size() && values::is_decimal_digit(text[end])) ++end;
             if (countable) {
                 out.count(text.substr(i, end - i));
                 i = end;

@@ -46,93 +46,163 @@ const elements::element& element_of(const elements::designator& d) {
     return *e;
 }
 
-// Appends the many short pieces of a printed formula (symbols, counts,
-// spaces, parentheses) to a text through a small local buffer, so that they
-// cost one append of the text between them all. What finish does not write
-// out is dropped (a piece that fails leaves no half-written text).
-class piece_writer {
-   public:
-    explicit piece_writer(std::string& out) : out_(out) {}
-    piece_writer(const piece_writer&) = delete;
-    piece_writer& operator=(const piece_writer&) = delete;
+// The printed pieces of an element item and of a group's count.
+inline void append_symbol(std::string& out, const elements::element& e) { out += e.symbol(); }
 
-    void finish() { flush(); }
-
-    void put(char c) {
-        room(1);
-        buf_[size_++] = c;
-    }
-    void put_symbol(const std::string& symbol) {
-        if (symbol.size() <= 3) {
-            // A symbol of up to three letters and its terminating NUL: four
-            // bytes that can always be read, copied at once.
-            room(4);
-            std::memcpy(buf_ + size_, symbol.data(), 4);
-            size_ += symbol.size();
-        } else {
-            flush();
-            out_ += symbol;
+inline void append_count(std::string& out, const values::Number& count) {
+    if (std::optional<std::int64_t> n = count.to_int64()) {
+        if (*n >= 0 && *n < 10) {  // the usual count, one digit
+            out += static_cast<char>('0' + *n);
+            return;
         }
-    }
-    void put_count(const values::Number& count) {
-        if (std::optional<std::int64_t> n = count.to_int64()) {
-            room(24);
-            size_ = static_cast<std::size_t>(
-                std::to_chars(buf_ + size_, buf_ + sizeof buf_, *n).ptr - buf_);
-        } else {
-            flush();
-            values::print_number(out_, count);
-        }
-    }
-
-   private:
-    void room(std::size_t n) {
-        if (size_ + n > sizeof buf_) flush();
-    }
-    void flush() {
-        out_.append(buf_, size_);
-        size_ = 0;
-    }
-
-    std::string& out_;
-    char buf_[256];
-    std::size_t size_ = 0;
-};
-
-void print_items(piece_writer& out, const compound& c);
-
-void print_item(piece_writer& out, const item& i) {
-    switch (i.kind) {
-        case item_kind::element:
-            out.put_symbol(element_of(i.element).symbol());
-            return;
-        case item_kind::element_pair:
-            out.put_symbol(element_of(i.element).symbol());
-            out.put_count(i.count);
-            return;
-        case item_kind::group_pair:
-            out.put('(');
-            print_items(out, i.group);
-            out.put(')');
-            out.put_count(i.count);
-            return;
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, *n).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    } else {
+        values::print_number(out, count);
     }
 }
 
-void print_items(piece_writer& out, const compound& c) {
-    // The empty list is looked up like a designator and finds nothing.
-    if (c.empty()) no_element(elements::designator{});
-    for (std::size_t k = 0; k < c.size(); ++k) {
-        if (k > 0) out.put(' ');
-        print_item(out, c[k]);
+void print_items(std::string& out, const compound& c);
+
+void print_item(std::string& out, const item& i) {
+    switch (i.kind) {
+        case item_kind::element:
+            append_symbol(out, element_of(i.element));
+            return;
+        case item_kind::element_pair:
+            append_symbol(out, element_of(i.element));
+            append_count(out, i.count);
+            return;
+        case item_kind::group_pair:
+            out += '(';
+            print_items(out, i.group);
+            out += ')';
+            append_count(out, i.count);
+            return;
     }
 }
 
 void print_items(std::string& out, const compound& c) {
-    piece_writer writer(out);
-    print_items(writer, c);
-    writer.finish();
+    // The empty list is looked up like a designator and finds nothing.
+    if (c.empty()) no_element(elements::designator{});
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (k > 0) out += ' ';
+        print_item(out, c[k]);
+    }
 }
+
+// The weight one item adds to its list: an element's atomic weight, times
+// its count for a pair; a group's weight times its count.
+values::Number element_weight(const elements::element& e, const values::Number& count, bool alone) {
+    return alone ? e.atomic_weight() : e.atomic_weight() * count;
+}
+
+values::Number group_weight(const values::Number& inner, const values::Number& count) {
+    return inner * count;
+}
+
+// Reads a formula straight into its printed form and weight, keeping one
+// level per open group and no items. Keep in sync with print_items and
+// formula_weight over a parsed compound; checked by the test
+// ReadingStraightIntoTheAnswerMatchesTheParsedCompound and the compound
+// fuzz target.
+class answer_reader final : public compound_parsing::formula_reader {
+   public:
+    explicit answer_reader(std::string& printed) : out_(printed), top_{printed.size()} {}
+
+    weighed_formula result() {
+        weighed_formula found;
+        if (top_.unknown) {
+            found.found = reading::unknown_element;
+        } else if (!top_.any) {
+            found.found = reading::no_formula;
+        } else {
+            found.found = reading::formula;
+            if (!top_.weight_failed) found.weight = std::move(top_.sum);
+        }
+        if (found.found != reading::formula) out_.resize(top_.mark);
+        return found;
+    }
+
+    void element(std::string_view name, const values::Number& count) override {
+        level& l = current();
+        if (l.unknown) return;  // the level fails in any case
+        const elements::element* e = elements::text_element(name);
+        if (e == nullptr) {
+            l.unknown = true;
+            return;
+        }
+        const bool alone = count.to_int64() == std::int64_t{1};
+        if (l.any) out_ += ' ';
+        l.any = true;
+        append_symbol(out_, *e);
+        if (!alone) append_count(out_, count);
+        add(l, [&] { return element_weight(*e, count, alone); });
+    }
+
+    void open_group() override {
+        level& l = current();
+        const std::size_t mark = out_.size();
+        if (!l.unknown) out_ += l.any ? " (" : "(";
+        open_.push_back(level{mark});
+    }
+
+    void close_group(const values::Number& count) override {
+        level inner = std::move(open_.back());
+        open_.pop_back();
+        level& l = current();
+        if (l.unknown) return;
+        if (inner.unknown) {
+            l.unknown = true;
+            return;
+        }
+        out_ += ')';
+        append_count(out_, count);
+        l.any = true;
+        if (inner.weight_failed) {
+            l.weight_failed = true;
+            return;
+        }
+        add(l, [&] { return group_weight(inner.sum, count); });
+    }
+
+    void drop_group() override {
+        out_.resize(open_.back().mark);
+        open_.pop_back();
+    }
+
+   private:
+    // One list being read: the top level, or an open group.
+    struct level {
+        std::size_t mark;  // where its text begins (for a group, before its separator)
+        // The weight of its items so far, summed from the integer 0 in list
+        // order, as formula_weight sums them (the order decides the last bit).
+        values::Number sum = 0;
+        bool any = false;            // has it an item?
+        bool unknown = false;        // does it hold an element the table has not?
+        bool weight_failed = false;  // did the arithmetic raise an error?
+    };
+
+    level& current() { return open_.empty() ? top_ : open_.back(); }
+
+    // Adds a weight to the level's sum. An error of the arithmetic is kept in
+    // the level, not raised: a group that is dropped later takes it along,
+    // and one that stays passes it on to the weight.
+    template <class Weight>
+    static void add(level& l, Weight&& weight) {
+        if (l.weight_failed) return;
+        try {
+            l.sum = l.sum + weight();
+        } catch (const values::error&) {
+            l.weight_failed = true;
+        }
+    }
+
+    std::string& out_;
+    level top_;
+    std::vector<level> open_;
+};
 
 }  // namespace
 
@@ -142,70 +212,29 @@ std::optional<compound> try_parse_compound(std::string_view text) {
     return compound_parsing::try_parse_compound(text);
 }
 
-bool try_parse_resolving(std::string_view text, compound& into) {
-    return compound_parsing::try_parse_resolving(text, into);
+weighed_formula read_and_weigh(std::string_view text, std::string& printed) {
+    const std::size_t mark = printed.size();
+    answer_reader reader(printed);
+    bool whole_counts = false;
+    try {
+        whole_counts = compound_parsing::read_formula(text, reader);
+    } catch (...) {
+        printed.resize(mark);
+        throw;
+    }
+    if (!whole_counts) {
+        printed.resize(mark);
+        return weighed_formula{reading::bad_count, std::nullopt};
+    }
+    return reader.result();
 }
 
 compound get_compound(std::string_view text) { return parse_compound(text); }
 
 compound get_compound(const values::Number&) { return {}; }
 
-namespace {
-
-// The weight of a compound whose elements are resolved records with
-// single-float weights and whose counts fit 64 bits, in binary32 directly:
-// exactly the operations the generic arithmetic performs (each count becomes
-// the nearest single, one multiplication; the sum starts from 0 and adds the
-// items in list order), without its dispatch on kinds. Nothing for any other
-// compound, or when a value is not finite, so that the generic arithmetic
-// handles (and raises for) it.
-std::optional<float> single_weight(const compound& c) {
-    if (c.empty()) return std::nullopt;  // weighs the integer 0
-    float sum = 0.0f;
-    for (const item& i : c) {
-        float term;
-        if (i.kind == item_kind::group_pair) {
-            std::optional<float> group = single_weight(i.group);
-            std::optional<std::int64_t> n = i.count.to_int64();
-            if (!group || !n) return std::nullopt;
-            term = *group * static_cast<float>(*n);
-        } else {
-            const auto* e = std::get_if<const elements::element*>(&i.element);
-            if (e == nullptr || *e == nullptr) return std::nullopt;
-            const values::Number& weight = (*e)->atomic_weight();
-            if (weight.kind() != values::kind::single_float) return std::nullopt;
-            term = weight.single_value();
-            if (i.kind == item_kind::element_pair) {
-                std::optional<std::int64_t> n = i.count.to_int64();
-                if (!n) return std::nullopt;
-                term *= static_cast<float>(*n);
-            }
-        }
-        sum += term;
-        if (!std::isfinite(term) || !std::isfinite(sum)) return std::nullopt;
-    }
-    return sum;
-}
-
-}  // namespace
-
-// Keep in sync with single_weight above, its fast twin; the two are held
-// together on generated formulas by the compounds tests.
-values::Number generic_formula_weight(const compound& c) {
-    // The order of the additions decides the last bit of a float sum.
-    values::Number sum = 0;
-    for (const item& i : c) {
-        if (i.kind == item_kind::group_pair) {
-            sum = sum + generic_formula_weight(i.group) * i.count;
-        } else {
-            sum = sum + formula_weight(i);
-        }
-    }
-    return sum;
-}
-
 values::Number formula_weight(const compound& c) {
-    if (std::optional<float> w = single_weight(c)) return values::Number::single_float(*w);
+    // The order of the additions decides the last bit of a float sum.
     values::Number sum = 0;
     for (const item& i : c) sum = sum + formula_weight(i);
     return sum;
@@ -214,11 +243,11 @@ values::Number formula_weight(const compound& c) {
 values::Number formula_weight(const item& i) {
     switch (i.kind) {
         case item_kind::element:
-            return element_of(i.element).atomic_weight();
+            return element_weight(element_of(i.element), i.count, true);
         case item_kind::element_pair:
-            return element_of(i.element).atomic_weight() * i.count;
+            return element_weight(element_of(i.element), i.count, false);
         case item_kind::group_pair:
-            return formula_weight(i.group) * i.count;
+            return group_weight(formula_weight(i.group), i.count);
     }
     ALEMBRA_ASSERT(false && "every item kind is handled above");
 }

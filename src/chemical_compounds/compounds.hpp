@@ -28,10 +28,29 @@ compound parse_compound(std::string_view text);
 // a whole number.
 std::optional<compound> try_parse_compound(std::string_view text);
 
-// As try_parse_compound, with every name that names an element already
-// replaced by its record, so that resolve has little left to do. The items go
-// into `into`, whose storage is reused; false when a count is no whole number.
-bool try_parse_resolving(std::string_view text, compound& into);
+// What reading a formula straight into its answer found.
+enum class reading {
+    formula,          // a formula whose elements are all in the table
+    no_formula,       // no item could be read at the start of the text
+    bad_count,        // a count is no whole number
+    unknown_element,  // an element is not in the table
+};
+
+struct weighed_formula {
+    reading found = reading::no_formula;
+    // For a formula, its formula weight; nothing when weighing it raises an
+    // error (a weight that no float holds).
+    std::optional<values::Number> weight;
+};
+
+// Reads the formula of the text as parse_compound does and, for a formula
+// whose elements are all in the table, appends its printed form to `printed`
+// (as pprint_compound writes it) and weighs it (as formula_weight does),
+// without keeping its items: beyond the printed form, the reading takes
+// memory for the groups open at once only. `printed` is left as it was
+// unless a formula is found. Throws simple_error for groups nested too
+// deeply (and bad_alloc when memory runs out).
+weighed_formula read_and_weigh(std::string_view text, std::string& printed);
 
 // A compound is returned as it is; a text is parsed (as parse_compound); a
 // number gives the empty compound.
@@ -44,9 +63,6 @@ compound get_compound(const values::Number& n);
 // weight times its count, an element its atomic weight, times its count for a
 // pair. Throws type_error for an element that is not in the table.
 values::Number formula_weight(const compound& c);
-// The same sum worked out by the generic arithmetic of numbers alone, item
-// by item: formula_weight gives exactly this, faster where it can.
-values::Number generic_formula_weight(const compound& c);
 values::Number formula_weight(const item& i);
 values::Number formula_weight(const elements::designator& d);
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chemical_compounds/meta.hpp"
+#include "values/decimal.hpp"
 #include "values/error.hpp"
 #include "values/format.hpp"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr bool integer_whitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-
-constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// Up to 18 digits always fit an int64_t.
-constexpr std::size_t max_fast_digits = 18;
 
 [[noreturn]] void bad_count(std::string_view text) {
     values::raise<values::reader_error>(
@@ -36,14 +32,7 @@ struct count_value {
 // A count of up to 18 digits and nothing else, the grammar's usual case, read
 // in line; false for any other text (which try_read_count reads in full).
 inline bool read_small_count(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > max_fast_digits) return false;
-    std::int64_t v = 0;
-    for (char c : text) {
-        if (!digit(c)) return false;
-        v = v * 10 + (c - '0');
-    }
-    value = v;
-    return true;
+    return values::read_small_decimal(text, value);
 }
 
 // Reads a count text as a decimal integer of any size: optional whitespace,
@@ -64,13 +53,11 @@ std::optional<count_value> try_read_count(std::string_view text) {
     }
     if (first == last) return std::nullopt;  // no digits?
     for (std::size_t i = first; i < last; ++i) {
-        if (!digit(text[i])) return std::nullopt;
+        if (!values::is_decimal_digit(text[i])) return std::nullopt;
     }
     values::Number number;
-    if (last - first <= 18) {  // fits 64 bits: no big-integer conversion
-        std::int64_t v = 0;
-        for (std::size_t i = first; i < last; ++i) v = v * 10 + (text[i] - '0');
-        number = values::Number(negative ? -v : v);
+    if (std::int64_t v; values::read_small_decimal(text.substr(first, last - first), v)) {
+        number = values::Number(negative ? -v : v);  // fits 64 bits: no big-integer conversion
     } else {
         std::string digits;
         digits.reserve(last - first + 1);
@@ -89,56 +76,48 @@ count_value read_count(std::string_view text) {
     return std::move(*count);
 }
 
-// An upper bound on the number of items in the top-level list: every item
-// but the first stands right after a space that is followed by a letter or
-// "(". Reserving it up front keeps a long formula from being moved again and
-// again as its list grows (and from holding twice the room it needs).
-std::size_t item_bound(std::string_view string, std::size_t index, std::size_t end) {
-    // Every item takes a character and all but the first a space before it:
-    // a bound good enough for a short text, found without looking at it.
-    constexpr std::size_t short_text = 256;
-    if (index >= end) return 1;
-    if (end - index <= short_text) return (end - index + 1) / 2 + 1;
-    std::size_t bound = 1;
-    for (std::size_t k = index; k + 1 < end; ++k) {
-        if (string[k] == ' ' && (nonspace_char(string[k + 1]) || string[k + 1] == '(')) ++bound;
-    }
-    return bound;
-}
+// The reader that builds the list of items. current() is the list items
+// are appended to: the top-level list, or the list of the innermost open
+// group. The lists of the open groups are kept outermost first; the list
+// below each is the one its "(" set aside.
+class item_builder final : public formula_reader {
+   public:
+    // The items go into `into`, emptied first.
+    explicit item_builder(formula& into) : top_(into) { top_.clear(); }
 
-// Appends an element item to a list, built in place, and returns it; with
-// resolving, the element's record stands for a name that has one. The item
-// is the element alone: the caller sets a count other than 1.
-item& append_element(formula& list, std::string_view name, bool resolving) {
-    item& added = list.emplace_back();
-    const elements::element* record = resolving ? elements::text_element(name) : nullptr;
-    if (record != nullptr) {
-        added.element = record;
-    } else {
+    void element(std::string_view name, const values::Number& count) override {
+        item& added = current().emplace_back();
         added.element.emplace<elements::name_word>().text.assign(name);
+        if (count.to_int64() != std::int64_t{1}) {
+            added.kind = item_kind::element_pair;
+            added.count = count;
+        }
     }
-    return added;
-}
+    void open_group() override { open_.emplace_back().reserve(small_group); }
+    void close_group(const values::Number& count) override {
+        formula inner = std::move(open_.back());
+        open_.pop_back();
+        current().emplace_back(item_kind::group_pair, elements::designator(), count,
+                               std::move(inner));
+    }
+    void drop_group() override { open_.pop_back(); }
 
-// Makes an element item the pair of its element and a count other than 1.
-void set_count(item& added, values::Number count) {
-    added.kind = item_kind::element_pair;
-    added.count = std::move(count);
-}
+   private:
+    // Most groups hold one or two items.
+    static constexpr std::size_t small_group = 2;
 
-// One call of parse_compound. current() is the list items are appended to:
-// the top-level list, or the list of the innermost open group. The lists of
-// the open groups are kept outermost first; the list below each is the one
-// its "(" set aside.
+    formula& current() { return open_.empty() ? top_ : open_.back(); }
+
+    formula& top_;
+    std::vector<formula> open_;
+};
+
+// One reading of a formula, reported to a reader as it goes.
 class grammar {
    public:
-    // The items go into `into`, emptied first; its storage is reused.
-    grammar(std::string_view string, std::size_t index, std::size_t end, formula& into,
-            bool resolving = false)
-        : s_(meta::make_state(string, index, end)), top_(into), resolving_(resolving) {
-        top_.clear();
-        top_.reserve(item_bound(s_.string, s_.index, s_.end));  // no-op when it has room
-    }
+    grammar(std::string_view string, std::size_t index, std::size_t end, formula_reader& reader,
+            bool tracking = false)
+        : s_(meta::make_state(string, index, end)), reader_(reader), tracking_(tracking) {}
 
     // Reads the items; false when a count was no whole number.
     bool run() {
@@ -152,15 +131,10 @@ class grammar {
     const std::string& bad_count_text() const { return bad_count_text_; }
 
     // One past the last character of the last top-level item read: how much
-    // of the text the formula took up.
+    // of the text the formula took up. Kept only when tracking.
     std::size_t read_end() const { return read_end_; }
 
    private:
-    // Most groups hold one or two items.
-    static constexpr std::size_t small_group = 2;
-
-    formula& current() { return open_.empty() ? top_ : open_.back(); }
-
     template <class Body>
     bool rule(std::string_view name, Body&& body) {
         if (bad_count_) return false;  // the parse has stopped
@@ -199,7 +173,7 @@ class grammar {
             // Gives back the space or ")" just taken; at the end of the text
             // nothing was taken, and index still steps back onto the last
             // character, which is a letter or ")" and so starts no further item.
-            count_ends_text_ = s_.index >= s_.end;
+            if (tracking_) count_ends_text_ = s_.index >= s_.end;
             --s_.index;
             count_acc_.append(std::string_view("1"));  // a view of a literal, which lives on
             return true;
@@ -223,7 +197,8 @@ class grammar {
             if (!meta::match(s_, '(')) return false;
             open_group();
             if (!(main() && meta::match(s_, ')') && number())) {
-                open_.pop_back();  // what the group read is dropped
+                --depth_;
+                if (!bad_count_) reader_.drop_group();  // what the group read is dropped
                 return false;
             }
             meta::force_string_accumulation(name_acc_, count_acc_);
@@ -249,14 +224,12 @@ class grammar {
             meta::force_string_accumulation(name_acc_, count_acc_);
             std::int64_t small;
             if (read_small_count(count_, small)) {  // the usual count, without try_read_count
-                item& added = append_element(current(), name_, resolving_);
-                if (small != 1) set_count(added, values::Number(small));
+                reader_.element(name_, values::Number(small));
                 return item_read();
             }
             std::optional<count_value> count = try_read_count(count_);
             if (!count) return stop_at_bad_count();
-            item& added = append_element(current(), name_, resolving_);
-            if (!count->one) set_count(added, std::move(count->number));
+            reader_.element(name_, count->number);
             return item_read();
         }
         if (bad_count_) return false;
@@ -264,38 +237,36 @@ class grammar {
     }
 
     void open_group() {
-        if (open_.size() >= max_group_depth) {
+        if (depth_ >= max_group_depth) {
             values::raise<values::simple_error>(
                 values::format(values::to_text, "Formula nested deeper than ~A groups",
                                values::Number(static_cast<std::int64_t>(max_group_depth))));
         }
-        open_.emplace_back().reserve(small_group);
+        ++depth_;
+        reader_.open_group();
     }
 
     // False, and the grammar stopped, when the group's count is no count.
     bool close_group() {
-        std::optional<count_value> read = try_read_count(count_);
-        if (!read) return stop_at_bad_count();
-        count_value count = std::move(*read);
-        formula inner = std::move(open_.back());
-        open_.pop_back();
-        current().emplace_back(item_kind::group_pair, elements::designator(),
-                               std::move(count.number), std::move(inner));
+        --depth_;
+        std::optional<count_value> count = try_read_count(count_);
+        if (!count) return stop_at_bad_count();
+        reader_.close_group(count->number);
         return item_read();
     }
 
     // Notes where a top-level item ends: where the index is, or the end of
     // the text when the item's count was the 1 that the end of the text gives.
     bool item_read() {
-        if (open_.empty()) read_end_ = count_ends_text_ ? s_.end : s_.index;
+        if (tracking_ && depth_ == 0) read_end_ = count_ends_text_ ? s_.end : s_.index;
         count_ends_text_ = false;
         return true;
     }
 
     // A count that is no whole number ends the whole parse with an error. The
     // grammar notes it and stops: from here on every rule fails at once and no
-    // action runs, and the caller reports the error (or, for try_parse,
-    // nothing), so no exception needs to travel up the rules.
+    // action runs (nor any report), and the caller reports the error (or, for
+    // try_parse, nothing), so no exception needs to travel up the rules.
     bool stop_at_bad_count() {
         if (!bad_count_) bad_count_text_.assign(count_);
         bad_count_ = true;
@@ -303,13 +274,13 @@ class grammar {
     }
 
     meta::state s_;
-    formula& top_;
-    bool resolving_;
-    bool bad_count_ = false;
+    formula_reader& reader_;
+    std::size_t depth_ = 0;         // groups open
+    bool tracking_;                 // of where the last top-level item ends
     bool count_ends_text_ = false;  // the last count read was the 1 the end of the text gives
     std::size_t read_end_ = 0;
+    bool bad_count_ = false;
     std::string bad_count_text_;
-    std::vector<formula> open_;
     std::string_view name_;
     std::string_view count_;
     meta::view_accumulator name_acc_{name_};
@@ -325,39 +296,29 @@ item strings_to_element_list(std::string_view name, std::string_view count) {
     return item{item_kind::element_pair, std::move(word), n.number, {}};
 }
 
-namespace {
-
-// A list reserved for more items than the text turned out to hold (the
-// grammar stopped early) is cut down to size.
-void fit(formula& items) {
-    constexpr std::size_t slack = 16;
-    if (items.capacity() > 2 * items.size() + slack) items.shrink_to_fit();
-}
-
-}  // namespace
-
 formula parse_compound(std::string_view string, std::size_t index, std::size_t end) {
     formula items;
-    grammar g(string, index, end, items);
+    item_builder builder(items);
+    grammar g(string, index, end, builder);
     if (!g.run()) bad_count(g.bad_count_text());
-    fit(items);
     return items;
 }
 
 std::optional<formula> try_parse_compound(std::string_view string, std::size_t index,
                                           std::size_t end) {
     formula items;
-    if (!grammar(string, index, end, items).run()) return std::nullopt;
-    fit(items);
+    item_builder builder(items);
+    if (!grammar(string, index, end, builder).run()) return std::nullopt;
     return items;
 }
 
-bool try_parse_resolving(std::string_view string, formula& into) {
-    return grammar(string, 0, std::string_view::npos, into, true).run();
+bool read_formula(std::string_view string, formula_reader& reader) {
+    return grammar(string, 0, std::string_view::npos, reader).run();
 }
 
 std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into) {
-    grammar g(string, 0, std::string_view::npos, into, true);
+    item_builder builder(into);
+    grammar g(string, 0, std::string_view::npos, builder, true);
     if (!g.run()) return std::nullopt;
     return into.empty() ? 0 : g.read_end();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "chemical_compounds/char_classes.hpp"
 #include "periodic_table/elements.hpp"
 #include "values/number.hpp"
 
@@ -24,9 +25,9 @@ inline bool meta_debug = false;
 constexpr std::size_t max_group_depth = 1000;
 
 // The classes of this grammar.
-constexpr bool space_char(char c) { return c == ' '; }  // a tab is no space
-constexpr bool nonspace_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '/'; }
+using char_classes::formula::nonspace_char;
+using char_classes::formula::number_char;
+using char_classes::formula::space_char;
 
 struct item;
 // A parsed formula: its items in the order they stand in the text. Empty when
@@ -72,6 +73,25 @@ constexpr bool end_of_string_p(std::string_view string, std::size_t index) {
     return index >= string.size();
 }
 
+// What the grammar reports as it reads a formula, in the order of the text,
+// for a caller that wants something else than the list of items. The items
+// of a level are its element and group reports; a group's own items come
+// between its open_group and either its close_group (the group is an item
+// of the level around it) or its drop_group (the group did not fit: what it
+// read is no part of the formula).
+class formula_reader {
+   public:
+    // An element item: the name as typed, and its count (1 for an element
+    // alone, any other whole number for a pair).
+    virtual void element(std::string_view name, const values::Number& count) = 0;
+    virtual void open_group() = 0;
+    virtual void close_group(const values::Number& count) = 0;
+    virtual void drop_group() = 0;
+
+   protected:
+    ~formula_reader() = default;
+};
+
 // Reads a formula from string[index, end) (end npos: the whole text) and
 // returns the items read from the start up to the first place where the text
 // stops fitting the grammar; whatever follows is ignored. Throws reader_error
@@ -99,14 +119,14 @@ formula parse_compound(std::string_view string, std::size_t index = 0,
 std::optional<formula> try_parse_compound(std::string_view string, std::size_t index = 0,
                                           std::size_t end = std::string_view::npos);
 
-// As try_parse_compound over the whole text, but each name that names an
-// element is replaced by the element's record as it is read (the look-up
-// compounds::resolve makes); a name that names none stays a name word. The
-// items go into `into`, whose storage is reused; false, with `into` holding
-// what was read before, when a count is no whole number.
-bool try_parse_resolving(std::string_view string, formula& into);
+// The same grammar over the whole text, reporting each item to the reader
+// instead of keeping it: what the reading costs beyond the reader's own is
+// the open groups' bookkeeping. False, the reports stopping there, when a
+// count is no whole number; throws simple_error as parse_compound.
+bool read_formula(std::string_view string, formula_reader& reader);
 
-// As try_parse_resolving, and says how much of the text the items took up:
+// As try_parse_compound over the whole text, and says how much of the text
+// the items took up:
 // one past the last character of the last item read (0 when none was), so
 // that "H2O", read as H2, took up 2 characters. Nothing when a count is no
 // whole number.

@@ -9,6 +9,7 @@
 #include "console/line_editor.hpp"
 #include "console/line_reader.hpp"
 #include "console/output.hpp"
+#include "periodic_table/elements.hpp"
 #include "text_interface.hpp"
 
 namespace console {
@@ -55,9 +56,15 @@ void run_edited(text_interface::session& session, output& out) {
                 reply = session.feed(line);
                 break;
             }
-            case line_editor::status::end_of_input:
-                out.write(session.finish_input());
+            case line_editor::status::end_of_input: {
+                // What is written after the end of input (the rest of a
+                // dialogue, the next prompt) must not leave the shell's prompt
+                // on its line.
+                std::string_view rest = session.finish_input();
+                out.write(rest);
+                if (!rest.empty() && rest.back() != '\n') out.write("\n");
                 return;
+            }
             case line_editor::status::interrupted:
                 reply = session.interrupt();
                 break;
@@ -65,12 +72,25 @@ void run_edited(text_interface::session& session, output& out) {
     }
 }
 
+// At a terminal, Tab completes the command words and the element symbols and
+// names.
+line_editor::completion_words completions() {
+    line_editor::completion_words words;
+    for (std::string_view w : text_interface::command_words()) words.commands.emplace_back(w);
+    for (const elements::element* e : elements::elements_table()) {
+        words.names.push_back(e->symbol());
+        words.names.push_back(e->name());
+    }
+    return words;
+}
+
 }  // namespace
 
 void run(int input_fd, int output_fd) {
     output out(output_fd);
     text_interface::session session;
-    if (input_fd == STDIN_FILENO && line_editor::start()) {
+    if (input_fd == STDIN_FILENO && line_editor::at_terminal() &&
+        line_editor::start(completions())) {
         run_edited(session, out);
     } else {
         run_plain(session, input_fd, out);

@@ -4,6 +4,7 @@
 #include <histedit.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 namespace line_editor {
 
@@ -22,6 +24,7 @@ EditLine* editor = nullptr;
 HistoryW* history = nullptr;
 std::string current_prompt;
 std::string previous_entry;
+completion_words tab_words;
 
 volatile std::sig_atomic_t interrupt_requested = 0;
 
@@ -132,6 +135,71 @@ void to_bytes(const wchar_t* text, int count, std::string& out) {
     }
 }
 
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_with_any_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lower(text[i]) != lower(prefix[i])) return false;
+    }
+    return true;
+}
+
+bool less_any_case(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lower(x) < lower(y); });
+}
+
+// Writes the candidates in columns as wide as the terminal, below the line.
+void list_candidates(EditLine* el, const std::vector<std::string>& candidates) {
+    int columns = 80;
+    el_get(el, EL_GETTC, "co", &columns);
+    std::size_t width = 0;
+    for (const auto& c : candidates) width = std::max(width, c.size() + 2);
+    std::size_t per_row = std::max<std::size_t>(1, static_cast<std::size_t>(columns) / width);
+    std::string text = "\n";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        text += candidates[i];
+        bool row_end = (i + 1) % per_row == 0 || i + 1 == candidates.size();
+        if (row_end) {
+            text += '\n';
+        } else {
+            text.append(width - candidates[i].size(), ' ');
+        }
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The editor's Tab key.
+unsigned char complete_word(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    std::string before;
+    to_bytes(line->buffer, static_cast<int>(line->cursor - line->buffer), before);
+    completion c = complete(tab_words, before);
+    if (!c.insert.empty()) {
+        std::wstring wide(c.insert.begin(), c.insert.end());  // ASCII words
+        if (el_winsertstr(el, wide.c_str()) == -1) return CC_ERROR;
+        return CC_REFRESH;
+    }
+    if (c.candidates.empty()) return CC_ERROR;  // a beep
+    list_candidates(el, c.candidates);
+    return CC_REDISPLAY;
+}
+
+// The editor's Ctrl-D: the end of input on an empty line, else it deletes the
+// character under the cursor. (The built-in one shows "^D" at the end.)
+unsigned char end_or_delete(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    if (line->buffer == line->lastchar) return CC_EOF;
+    if (line->cursor == line->lastchar) return CC_ERROR;
+    el_cursor(el, 1);
+    el_deletestr(el, 1);
+    return CC_REFRESH;
+}
+
 bool real_terminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     const char* term = std::getenv("TERM");
@@ -140,9 +208,49 @@ bool real_terminal() {
 
 }  // namespace
 
-bool start() {
+bool at_terminal() { return real_terminal(); }
+
+completion complete(const completion_words& words, std::string_view before_cursor) {
+    std::size_t word_start = before_cursor.size();
+    while (word_start > 0 && is_letter(before_cursor[word_start - 1])) --word_start;
+    std::string_view word = before_cursor.substr(word_start);
+    bool whole_line = word_start == 0;
+
+    std::vector<std::string> matches;
+    if (whole_line) {
+        for (const auto& command : words.commands) {
+            if (command.starts_with(word)) matches.push_back(command);
+        }
+    }
+    if (!word.empty()) {  // every name would match an empty word
+        for (const auto& name : words.names) {
+            if (starts_with_any_case(name, word)) matches.push_back(name);
+        }
+    }
+    completion result;
+    if (matches.empty()) return result;
+
+    // How far all candidates agree, letter case aside.
+    std::size_t common = matches.front().size();
+    for (const auto& m : matches) {
+        std::size_t i = word.size();
+        while (i < common && i < m.size() && lower(m[i]) == lower(matches.front()[i])) ++i;
+        common = i;
+    }
+    if (common > word.size()) {
+        result.insert = matches.front().substr(word.size(), common - word.size());
+        return result;
+    }
+    std::sort(matches.begin(), matches.end(), less_any_case);
+    matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
+    if (matches.size() > 1) result.candidates = std::move(matches);
+    return result;
+}
+
+bool start(completion_words words) {
     if (editor != nullptr) return true;
     if (!real_terminal()) return false;
+    tab_words = std::move(words);
     std::setlocale(LC_CTYPE, "");  // show the terminal's characters as it does
     // Errors of the editor go to standard output like everything else.
     editor = el_init("alembra", stdin, stdout, stdout);
@@ -155,6 +263,12 @@ bool start() {
     el_set(editor, EL_EDITOR, "emacs");
     el_set(editor, EL_PROMPT, prompt_text);
     el_set(editor, EL_GETCFN, read_character);
+    el_wset(editor, EL_ADDFN, L"alembra-complete", L"Complete a command word or element",
+            complete_word);
+    el_wset(editor, EL_BIND, L"^I", L"alembra-complete", nullptr);
+    el_wset(editor, EL_ADDFN, L"alembra-end-or-delete", L"End of input or delete a character",
+            end_or_delete);
+    el_wset(editor, EL_BIND, L"^D", L"alembra-end-or-delete", nullptr);
 
     struct sigaction action {};
     action.sa_handler = on_interrupt;
@@ -177,7 +291,13 @@ status read_line(std::string_view prompt, std::string& line) {
         el_reset(editor);
         return status::interrupted;
     }
-    if (text == nullptr || count <= 0) return status::end_of_input;
+    if (text == nullptr || count <= 0) {
+        // The terminal echoes nothing for Ctrl-D: leave the prompt's line, as
+        // the line break of an entered line would.
+        while (::write(STDOUT_FILENO, "\n", 1) < 0 && errno == EINTR) {
+        }
+        return status::end_of_input;
+    }
     if (text[count - 1] == L'\n') --count;
     to_bytes(text, count, line);
     bool blank = line.find_first_not_of(' ') == std::string::npos;

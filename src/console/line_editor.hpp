@@ -1,28 +1,58 @@
 // Line editing and history for a person at a terminal: cursor keys,
-// Emacs-style editing keys, and Up/Down through the lines typed earlier in
-// the run. Used only when standard input and output are both a real terminal;
-// otherwise the loop reads plain lines. Nothing is written to disk.
+// Emacs-style editing keys, Up/Down through the lines typed earlier in the
+// run, and Tab to complete a word. Used only when standard input and output
+// are both a real terminal; otherwise the loop reads plain lines. Nothing is
+// written to disk.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace line_editor {
 
 enum class status { line, end_of_input, interrupted };
 
+// The words that Tab completes.
+struct completion_words {
+    // Each a whole line, matched with letter case: offered only for the first
+    // word of a line, and listed by Tab on an empty line.
+    std::vector<std::string> commands;
+    // Matched without regard to letter case, for any word of a line.
+    std::vector<std::string> names;
+};
+
+// What Tab does with the text before the cursor. Its word is the run of
+// letters that ends at the cursor; the candidates are the words that begin
+// with it. `insert` completes the word as far as all candidates agree (in
+// the letters of the first of them); when that adds nothing and there are
+// several, `candidates` lists them, sorted without regard to letter case.
+// Both are empty when nothing matches.
+struct completion {
+    std::string insert;
+    std::vector<std::string> candidates;
+};
+completion complete(const completion_words& words, std::string_view before_cursor);
+
+// Whether standard input and standard output are terminals and TERM names a
+// real one (set, and not "dumb"): where start() would put the editor in use.
+bool at_terminal();
+
 // Sets up the editor when standard input and standard output are terminals
-// and TERM names a real one (set, and not "dumb"). Returns whether it is in
-// use. Ctrl-C then interrupts a read instead of ending the process.
-bool start();
+// and TERM names a real one (set, and not "dumb"), with the words that Tab
+// completes. Returns whether it is in use. Ctrl-C then interrupts a read
+// instead of ending the process. A call while the editor is in use changes
+// nothing and returns true.
+bool start(completion_words words = {});
 
 // Whether start() put the editor in use.
 bool active();
 
 // Shows the prompt and reads one line into `line` (without its line break;
 // bytes exactly as typed, including ones that are not valid UTF-8). Ctrl-D on
-// an empty line is the end of input; Ctrl-C abandons the line.
+// an empty line is the end of input, and moves the terminal to a new line;
+// Ctrl-C abandons the line.
 status read_line(std::string_view prompt, std::string& line);
 
 }  // namespace line_editor

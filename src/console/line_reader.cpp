@@ -1,33 +1,52 @@
-// Reads a file descriptor a line at a time.
+// The line reader: one buffer from malloc, grown with realloc (which moves a
+// large block by remapping its pages rather than copying them), scanned for
+// line breaks as it fills.
 #include "console/line_reader.hpp"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace console {
 
+namespace {
+
+// What one read asks for at least, and the room the buffer starts with.
+constexpr std::size_t chunk = std::size_t{1} << 16;
+// A buffer grown past this for a long line is given back once the lines
+// after it are short again.
+constexpr std::size_t kept_capacity = std::size_t{1} << 20;
+
+}  // namespace
+
 line_reader::line_reader(int fd, std::function<void()> before_wait)
     : fd_(fd), before_wait_(std::move(before_wait)) {}
+
+line_reader::~line_reader() { std::free(buffer_); }
 
 std::optional<input_line> line_reader::read_line() {
     start_ = consumed_;
     std::size_t scanned = start_;
     for (;;) {
-        std::size_t newline = held().find('\n', scanned);
-        if (newline != std::string_view::npos) {
-            consumed_ = newline + 1;
-            std::string_view line = held().substr(start_, newline - start_);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            return input_line{line};
+        if (scanned < filled_) {
+            const void* newline = std::memchr(buffer_ + scanned, '\n', filled_ - scanned);
+            if (newline != nullptr) {
+                const std::size_t end = static_cast<const char*>(newline) - buffer_;
+                consumed_ = end + 1;
+                std::string_view text = held().substr(start_, end - start_);
+                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+                return input_line{text};
+            }
         }
-        std::size_t unread_scanned = filled_ - start_;
-        bool more = !eof_ && fill();  // may move the unread text to the front
-        scanned = start_ + unread_scanned;
+        const std::size_t unread = filled_ - start_;
+        const bool more = fill();  // may move the unread text to the front
+        scanned = start_ + unread;
         if (!more) {
+            if (!eof_) return skip_rest_of_line();  // no room to hold more of it
             if (start_ == filled_) return std::nullopt;
             consumed_ = filled_;  // a last line without a line break, as it is
             return input_line{held().substr(start_)};
@@ -35,34 +54,80 @@ std::optional<input_line> line_reader::read_line() {
     }
 }
 
-// Moves the unread text to the front and appends what the input has; false
-// at its end. The buffer grows only for a line longer than it, and is never
-// cleared first: a read writes over what was there.
 bool line_reader::fill() {
-    if (before_wait_) before_wait_();
-    std::size_t unread = filled_ - start_;
-    if (unread > 0 && start_ > 0) std::memmove(buffer_.get(), buffer_.get() + start_, unread);
+    if (eof_) return false;
+    const std::size_t unread = filled_ - start_;
+    if (unread > 0 && start_ > 0) std::memmove(buffer_, buffer_ + start_, unread);
     filled_ = unread;
     start_ = 0;
     consumed_ = 0;
-    constexpr std::size_t chunk = 1 << 16;
-    if (capacity_ - filled_ < chunk) {
-        std::size_t grown = std::max(2 * capacity_, filled_ + chunk);
-        auto larger = std::make_unique_for_overwrite<char[]>(grown);
-        if (filled_ > 0) std::memcpy(larger.get(), buffer_.get(), filled_);
-        buffer_ = std::move(larger);
-        capacity_ = grown;
+    if (capacity_ > kept_capacity && filled_ < chunk) {
+        // Short lines again after a long one: give the room back. A failed
+        // shrink leaves the block as it was.
+        if (void* smaller = std::realloc(buffer_, 2 * chunk)) {
+            buffer_ = static_cast<char*>(smaller);
+            capacity_ = 2 * chunk;
+        }
+    }
+    if (capacity_ - filled_ < chunk && !make_room()) return false;
+    const std::size_t n = read_some(buffer_ + filled_, capacity_ - filled_);
+    filled_ += n;
+    return n > 0;
+}
+
+bool line_reader::make_room() {
+    // Doubling keeps the copies (where realloc copies) few; when twice the
+    // room cannot be had, one chunk more may still be.
+    const std::size_t least = filled_ + chunk;
+    for (std::size_t size : {std::max(2 * capacity_, least), least}) {
+        if (void* grown = std::realloc(buffer_, size)) {
+            buffer_ = static_cast<char*>(grown);
+            capacity_ = size;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t line_reader::read_some(char* to, std::size_t size) {
+    if (before_wait_) before_wait_();
+    for (;;) {
+        const ssize_t n = ::read(fd_, to, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {  // the end, or an error that ends the input as well
+            eof_ = true;
+            return 0;
+        }
+        return static_cast<std::size_t>(n);
+    }
+}
+
+input_line line_reader::skip_rest_of_line() {
+    // What is held of the line is dropped, and so is the room it took, so that
+    // the lines after it are answered with the memory it had.
+    filled_ = start_ = consumed_ = 0;
+    if (capacity_ > 2 * chunk) {
+        if (void* smaller = std::realloc(buffer_, 2 * chunk)) {
+            buffer_ = static_cast<char*>(smaller);
+            capacity_ = 2 * chunk;
+        }
     }
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_.get() + filled_, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            eof_ = true;
-            return false;
+        // Without any buffer at all, a byte at a time, so that nothing after
+        // the line break is read that could not be kept.
+        char byte;
+        char* to = capacity_ > 0 ? buffer_ : &byte;
+        const std::size_t n = read_some(to, capacity_ > 0 ? capacity_ : 1);
+        if (n == 0) break;  // the end of input inside the line
+        const void* newline = std::memchr(to, '\n', n);
+        if (newline == nullptr) continue;
+        if (capacity_ > 0) {
+            filled_ = n;
+            start_ = consumed_ = static_cast<const char*>(newline) - buffer_ + 1;
         }
-        filled_ += static_cast<std::size_t>(n);
-        return true;
+        break;
     }
+    return input_line{{}, true};
 }
 
 }  // namespace console

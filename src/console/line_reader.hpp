@@ -1,18 +1,20 @@
-// Reads a file descriptor a line at a time through one reused buffer.
+// Reading lines from a file descriptor through one reused buffer whose size
+// follows the longest line held so far. Running out of memory never ends the
+// reading: a line too long to hold is read through and reported as such.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace console {
 
+// One line read.
 struct input_line {
     std::string_view text;  // the line without its line break; valid until the next read
-    bool too_long = false;  // the line could not be held; text is then empty, and the line
-                            // was read through to its line break
+    bool too_long = false;  // the line could not be held; text is then empty, and the line was
+                            // read through to its line break
 };
 
 class line_reader {
@@ -20,19 +22,35 @@ class line_reader {
     // before_wait runs before every read that would wait for input (the
     // console flushes its output there).
     line_reader(int fd, std::function<void()> before_wait);
+    ~line_reader();
+    line_reader(const line_reader&) = delete;
+    line_reader& operator=(const line_reader&) = delete;
 
     // The next line, or nothing at the end of input. A CR just before a line
     // break is dropped; a last line without a line break is returned
-    // unchanged.
+    // unchanged (a trailing CR is kept). Never throws.
     std::optional<input_line> read_line();
 
    private:
-    std::string_view held() const { return {buffer_.get(), filled_}; }
+    // The text the buffer holds, from its start: lines returned already, then
+    // the unread.
+    std::string_view held() const { return {buffer_, filled_}; }
+    // Moves the unread text to the front and appends what the file has; false
+    // at its end. False too, with the end of input not reached, when the
+    // buffer is full and cannot grow.
     bool fill();
+    // Makes room for at least one more chunk after the held text; false when
+    // no memory could be had for it.
+    bool make_room();
+    // Reads once into [to, to + size); the bytes read, 0 at the end of input.
+    std::size_t read_some(char* to, std::size_t size);
+    // The rest of a line that could not be held: reads on to its line break,
+    // keeping what follows it, and returns the line as too long.
+    input_line skip_rest_of_line();
 
     int fd_;
     std::function<void()> before_wait_;
-    std::unique_ptr<char[]> buffer_;  // capacity_ bytes, of which filled_ hold text
+    char* buffer_ = nullptr;  // capacity_ bytes, of which filled_ hold text (from malloc)
     std::size_t capacity_ = 0;
     std::size_t filled_ = 0;
     std::size_t start_ = 0;     // where the line being read begins

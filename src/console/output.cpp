@@ -9,13 +9,21 @@
 
 namespace console {
 
+output::output(int fd) : fd_(fd) {
+    try {
+        buffer_.reserve(buffer_size);
+    } catch (const std::bad_alloc&) {
+        // No room: everything is written out as it comes.
+    }
+}
+
 void output::write(std::string_view text) {
-    if (buffer_.size() + text.size() < flush_threshold) {
+    if (fits(text.size())) {
         buffer_.append(text);
         return;
     }
     flush();
-    if (text.size() < flush_threshold) {
+    if (fits(text.size())) {
         buffer_.append(text);
     } else {
         write_out(text);
@@ -24,7 +32,7 @@ void output::write(std::string_view text) {
 
 void output::flush() {
     write_out(buffer_);
-    buffer_.clear();
+    buffer_.clear();  // keeps the room
 }
 
 void output::write_out(std::string_view text) {

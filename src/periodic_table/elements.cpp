@@ -128,22 +128,28 @@ table_state& raw_state() {
 void reset(table_state& s);
 
 // The built-in table is filled on the table's first use, once, whichever
-// thread gets there first; every later use only reads it.
+// thread gets there first; every later use only reads it. The pointer is set
+// once the table is complete, so a look-up pays one load for the check.
 std::once_flag builtin_once;
-std::atomic<bool> builtin_ready{false};
+std::atomic<table_state*> ready_table{nullptr};
 thread_local bool filling_builtin = false;  // defelement is adding the built-in rows
 
-table_state& state() {
-    if (!builtin_ready.load(std::memory_order_acquire)) {
-        std::call_once(builtin_once, [] {
-            reset(raw_state());
-            filling_builtin = true;
-            periodic_table::initialize();
-            filling_builtin = false;
-        });
-        builtin_ready.store(true, std::memory_order_release);
-    }
+[[gnu::noinline]] table_state& build_table() {
+    std::call_once(builtin_once, [] {
+        reset(raw_state());
+        filling_builtin = true;
+        periodic_table::initialize();
+        filling_builtin = false;
+    });
+    ready_table.store(&raw_state(), std::memory_order_release);
     return raw_state();
+}
+
+inline table_state& state() {
+    if (table_state* t = ready_table.load(std::memory_order_acquire)) [[likely]] {
+        return *t;
+    }
+    return build_table();
 }
 
 [[noreturn]] void wrong_field(std::string_view field, std::string_view expected,
@@ -222,7 +228,7 @@ void reset(table_state& s) {
 
 void initialize() {
     std::call_once(builtin_once, [] {});  // the built-in rows are no longer wanted
-    builtin_ready.store(true, std::memory_order_release);
+    ready_table.store(&raw_state(), std::memory_order_release);
     reset(raw_state());
 }
 

@@ -6,6 +6,15 @@
 
 namespace values {
 
+void stream::clear() {
+    constexpr std::size_t kept = 1 << 16;
+    if (buffer_.capacity() > kept) {
+        std::string().swap(buffer_);
+    } else {
+        buffer_.clear();
+    }
+}
+
 stream& trace_output() {
     thread_local stream trace;
     return trace;

@@ -63,6 +63,10 @@ class stream {
     // keeps the line-start flag: the text went somewhere, and still ended as
     // it did.
     std::string& buffer() { return buffer_; }
+    // Empties the buffer once its text has been taken: room grown for a long
+    // text is given back, the usual room kept for the next. The line-start
+    // flag stays as the text left it.
+    void clear();
 
    private:
     void wrote() { at_line_start_ = buffer_.back() == '\n'; }
