@@ -202,6 +202,17 @@ class Page:
             self.d.execute_cdp_cmd("Input.insertText", {"text": line})  # as an input method does
         field.send_keys(Keys.ENTER)
 
+    def enter_line(self, line: bytes, work: Path):
+        """Types the line, or feeds it as a one-line file when no text field
+        can hold it (the file has no line break, which would drop a final
+        carriage return)."""
+        if typeable(line):
+            self.type_line(line.decode("utf-8"))
+        else:
+            one_line = work / "one_line.in"
+            one_line.write_bytes(line)
+            self.feed_file(one_line)
+
     def feed_file(self, path: Path):
         self.d.find_element(By.ID, "file").send_keys(str(path))
         self.idle()
@@ -249,8 +260,8 @@ def transcripts(work: Path):
 def check_transcripts(page: Page, checks: Checks, work: Path, times: list):
     """Each transcript three ways: typed line by line (a line that no text
     field can hold fed as a one-line file in its place), pasted as one block
-    (when it is text) and fed as a file."""
-    one_line = work / "one_line.in"
+    (when it is text; a last line without a line break is typed after it)
+    and fed as a file."""
     for name, input_path, output_path in transcripts(work):
         data = input_path.read_bytes()
         expected = output_path.read_bytes()
@@ -265,21 +276,18 @@ def check_transcripts(page: Page, checks: Checks, work: Path, times: list):
             page.load()
             if route == "typed":
                 for line in lines:
-                    if typeable(line):
-                        page.type_line(line.decode("utf-8"))
-                    else:
-                        one_line.write_bytes(line + b"\n")
-                        page.feed_file(one_line)
+                    page.enter_line(line, work)
                     if page.ended():
                         break
                 if len(data) <= 100000:  # the budget is for lines a person types
                     times.extend(page.answer_times()[1:])
             elif route == "pasted":
                 page.d.execute_script(WATCH)
-                page.d.execute_script(PASTE, text)
+                block = text[:text.rfind("\n") + 1]
+                page.d.execute_script(PASTE, block)
                 page.idle()
-                if page.value() != "":  # a last line without a line break
-                    page.field().send_keys(Keys.ENTER)
+                if block != text and not page.ended():
+                    page.enter_line(lines[-1], work)
                 if len(data) > 100000:
                     longest = page.d.execute_script("return watch.longest;")
                     print(f"info {name} pasted ({len(data):,} bytes): longest time the page was "
