@@ -1,6 +1,7 @@
 // Fuzzes reading and printing numbers: a token that reads as a number must
 // print as a text that reads back as the same kind and the same value (a
-// single float: the same or a neighbouring value).
+// single float: the same or a neighbouring value); an integer's printed form
+// must also be what Number::from_decimal reads as that integer.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again->kind() != n->kind()) round_trip_broken(text, printed, "the kind changed");
     if (!values::identical(*n, *again) && !adjacent_single_floats(*n, *again)) {
         round_trip_broken(text, printed, "the value changed");
+    }
+    if (n->is_integer()) {
+        std::optional<values::Number> decimal = values::Number::from_decimal(printed);
+        if (!decimal || !values::identical(*decimal, *n)) {
+            round_trip_broken(text, printed, "from_decimal reads another integer");
+        }
     }
     return 0;
 }

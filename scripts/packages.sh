@@ -30,8 +30,10 @@ ensure_packages() {
   fi
 }
 
-# What building and running the program needs.
-build_packages=(g++ cmake make libgmp-dev libedit-dev)
+# What building and running the program needs. The big-number and float-text
+# libraries other than GMP and the standard library (Boost.Multiprecision,
+# {fmt}) are header-only; the tests build the number layer with each of them.
+build_packages=(g++ cmake make libgmp-dev libedit-dev libboost-dev libfmt-dev)
 # What the tests need besides: GoogleTest, the format check, the terminal and
 # pipe tests, the memory check, the fuzz targets (clang with libFuzzer),
 # pkg-config for the outside program built against the installed library,

@@ -48,12 +48,7 @@ const tables& t() {
     return built;
 }
 
-Number power_of_ten(int exponent) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10,
-                  static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
-    return exponent < 0 ? Number::ratio(mpz_class(1), p) : Number(p);
-}
+Number power_of_ten(int exponent) { return Number::power_of_ten(exponent); }
 
 const Number& temperature_of(const gas_conditions& at) {
     return at.temperature ? *at.temperature : t().standard_temperature;

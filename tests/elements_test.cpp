@@ -99,7 +99,7 @@ TEST_F(ElementTable, AtomicNumberLookUpIsNumeric) {
         {Number(-1), "(none)"},
         {sf(12.5f), "(none)"},
         {Number::ratio(1, 2), "(none)"},
-        {Number(mpz_class("1000000000000000000000000000000")), "(none)"},
+        {*Number::from_decimal("1000000000000000000000000000000"), "(none)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(values::print_number(c.n));

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "values/error.hpp"
 
@@ -34,6 +37,27 @@ std::string describe(const std::optional<Number>& n) {
 
 Number single(float f) { return Number::single_float(f); }
 Number dbl(double d) { return Number::double_float(d); }
+// An integer of any size, from its decimal digits.
+Number big(const std::string& digits) { return Number::from_decimal(digits).value(); }
+
+// 2^k, exactly, for k of either sign.
+Number two_to(int k) {
+    if (k < 0) return Number::ratio(1, two_to(-k));
+    Number result(1), base(2);
+    for (; k > 0; k >>= 1) {
+        if (k & 1) result = result * base;
+        base = base * base;
+    }
+    return result;
+}
+
+// The exact value of a finite float.
+template <class F>
+Number exact_of(F f) {
+    int e;
+    const double m = std::frexp(static_cast<double>(f), &e);  // f == m * 2^e
+    return Number(static_cast<std::int64_t>(std::ldexp(m, 53))) * two_to(e - 53);
+}
 
 struct read_case {
     const char* text;
@@ -91,6 +115,88 @@ TEST(NumberReading, NotNumbers) {
     }
 }
 
+// A token may have up to max_number_digits digits, all counted; one more and
+// it is no number, whatever its value.
+TEST(NumberReading, DigitBound) {
+    const std::size_t max = max_number_digits;
+    auto zeros = [](std::size_t n) { return std::string(n, '0'); };
+    struct bound_case {
+        const char* form;
+        std::string text;
+        const char* expected;
+    };
+    const bound_case cases[] = {
+        {"integer at the bound", zeros(max - 2) + "12", "integer 12"},
+        {"integer past it", zeros(max - 1) + "12", "nothing"},
+        {"negative integer at the bound", "-" + zeros(max - 1) + "7", "integer -7"},
+        {"ratio at the bound", "1/" + zeros(max - 2) + "2", "ratio 1/2"},
+        {"ratio past it", "1/" + zeros(max - 1) + "2", "nothing"},
+        {"float at the bound", "5." + zeros(max - 1), "single 5.0"},
+        {"float past it", "5." + zeros(max), "nothing"},
+        {"exponent at the bound", "1e" + zeros(max - 2) + "3", "single 1000.0"},
+        {"exponent past it", "1e" + zeros(max - 1) + "3", "nothing"},
+        {"a count of digits past it after the token", "12 " + zeros(max + 1), "integer 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(describe(read_number(c.text)), c.expected);
+    }
+    EXPECT_EQ(describe(Number::from_decimal(zeros(max - 1) + "9")), "integer 9");
+    EXPECT_EQ(describe(Number::from_decimal(zeros(max) + "9")), "nothing");
+    EXPECT_EQ(describe(Number::from_decimal("+" + zeros(max - 1) + "9")), "integer 9");
+    // Well inside the bound, a value of thousands of digits is kept exactly.
+    const std::string nines(5000, '9');
+    EXPECT_EQ(print_number(read_number(nines).value()), nines);
+    EXPECT_EQ(print_number(read_number("-1/" + nines).value()), "-1/" + nines);
+}
+
+TEST(NumberConstruction, FromDecimalRatioAndPowersOfTen) {
+    const read_case accepted[] = {
+        {"0", "integer 0"},
+        {"-0", "integer 0"},
+        {"+42", "integer 42"},
+        {"-007", "integer -7"},
+        {"999999999999999999", "integer 999999999999999999"},
+        {"-9223372036854775808", "integer -9223372036854775808"},
+        {"340282366920938463463374607431768211456",
+         "integer 340282366920938463463374607431768211456"},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describe(Number::from_decimal(c.text)), c.expected);
+    }
+    for (const char* text : {"", "+", "-", "1.5", "1/2", " 1", "1 ", "0x1", "--1", "1e3"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(describe(Number::from_decimal(text)), "nothing");
+    }
+    struct made_case {
+        Number value;
+        const char* expected;
+    };
+    const made_case made[] = {
+        {Number::ratio(6, 4), "ratio 3/2"},
+        {Number::ratio(4, -2), "integer -2"},
+        {Number::ratio(-3, -9), "ratio 1/3"},
+        {Number::ratio(big("340282366920938463463374607431768211456"), two_to(100)),
+         "integer 268435456"},
+        {Number::ratio(two_to(200), 6),
+         "ratio 803469022129495137770981046170581301261101496891396417650688/3"},
+        {Number::power_of_ten(0), "integer 1"},
+        {Number::power_of_ten(24), "integer 1000000000000000000000000"},
+        {Number::power_of_ten(-24), "ratio 1/1000000000000000000000000"},
+        {Number::power_of_ten(39), "integer 1000000000000000000000000000000000000000"},
+        {Number::power_of_ten(-39), "ratio 1/1000000000000000000000000000000000000000"},
+    };
+    for (const auto& c : made) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(describe(c.value), c.expected);
+    }
+    EXPECT_EQ(print_number(Number::power_of_ten(3000)), "1" + std::string(3000, '0'));
+    EXPECT_THROW(Number::ratio(big("123456789012345678901234567890"), 0), arithmetic_error);
+    EXPECT_THROW(Number::power_of_ten(static_cast<int>(max_number_digits) + 1), arithmetic_error);
+    EXPECT_THROW(Number::power_of_ten(-static_cast<int>(max_number_digits) - 1), arithmetic_error);
+}
+
 struct print_case {
     Number value;
     const char* printed;
@@ -103,16 +209,13 @@ TEST(NumberPrinting, PrintedForms) {
         {Number::ratio(3, 250), "3/250"},
         {Number::ratio(9, 2000000000000), "9/2000000000000"},
         {Number::ratio(-1, 2), "-1/2"},
-        // Past 64 bits, up to 127 bits and beyond, where GMP takes over.
-        {Number(mpz_class("-18446744073709551617")), "-18446744073709551617"},
-        {Number(mpz_class("10000000000000000000000000000")), "10000000000000000000000000000"},
-        {Number(mpz_class("170141183460469231731687303715884105727")),
-         "170141183460469231731687303715884105727"},
-        {Number(mpz_class("170141183460469231731687303715884105728")),
-         "170141183460469231731687303715884105728"},
-        {Number::ratio(mpz_class(1), mpz_class("1000000000000000000000000")),
-         "1/1000000000000000000000000"},
-        {Number::ratio(mpz_class("-100000000000000000000000000007"), mpz_class(10)),
+        // Past 64 bits, up to 127 bits and beyond, where the big backend takes over.
+        {big("-18446744073709551617"), "-18446744073709551617"},
+        {big("10000000000000000000000000000"), "10000000000000000000000000000"},
+        {big("170141183460469231731687303715884105727"), "170141183460469231731687303715884105727"},
+        {big("170141183460469231731687303715884105728"), "170141183460469231731687303715884105728"},
+        {Number::ratio(1, big("1000000000000000000000000")), "1/1000000000000000000000000"},
+        {Number::ratio(big("-100000000000000000000000000007"), 10),
          "-100000000000000000000000000007/10"},
         {single(39.948f), "39.948002"},
         {single(0.89f), "0.88999999"},
@@ -186,7 +289,7 @@ TEST(NumberPrinting, RoundTrip) {
                             dbl(2.2250738585072014e-308),
                             dbl(1.7976931348623157e308),
                             Number::ratio(-7, 3),
-                            Number(mpz_class("123456789012345678901234567890"))};
+                            big("123456789012345678901234567890")};
     for (const auto& n : cases) {
         std::string printed = print_number(n);
         SCOPED_TRACE(printed);
@@ -194,6 +297,29 @@ TEST(NumberPrinting, RoundTrip) {
         ASSERT_TRUE(back.has_value());
         EXPECT_TRUE(identical(*back, n));
     }
+}
+
+// Integers of any size print as their digits and read back as themselves,
+// at the sizes where the conversions split a number in parts and with runs
+// of zeros where the parts meet.
+TEST(NumberPrinting, BigIntegersAtEverySize) {
+    for (std::size_t length : {19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
+        for (char middle : {'0', '9'}) {
+            std::string digits = "7" + std::string(length - 2, middle) + "3";
+            digits[length / 2] = '5';
+            SCOPED_TRACE(std::to_string(length) + " digits, " + middle);
+            const Number n = big(digits);
+            EXPECT_EQ(print_number(n), digits);
+            EXPECT_EQ(print_number(-n), "-" + digits);
+            EXPECT_TRUE(identical(read_number(digits).value(), n));
+        }
+    }
+    // 10^k - 1 and 10^k: all nines, then a one and all zeros.
+    const Number p = Number::power_of_ten(4096);
+    EXPECT_EQ(print_number(p - 1), std::string(4096, '9'));
+    EXPECT_EQ(print_number(p), "1" + std::string(4096, '0'));
+    EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
+              "1" + std::string(4095, '0') + "1/1" + std::string(4096, '0'));
 }
 
 TEST(NumberArithmetic, Contagion) {
@@ -222,22 +348,20 @@ TEST(NumberArithmetic, Contagion) {
         {Number(INT64_MAX) + Number(1), "integer 9223372036854775808"},
         {Number(INT64_MIN) / Number(-1), "integer 9223372036854775808"},
         {Number(INT64_MIN) - Number(1), "integer -9223372036854775809"},
-        {Number(mpz_class("9223372036854775808")) - Number(1), "integer 9223372036854775807"},
+        {big("9223372036854775808") - Number(1), "integer 9223372036854775807"},
         {-Number(INT64_MIN), "integer 9223372036854775808"},
-        // Around the 127-bit limit of the terms held without GMP.
-        {Number(mpz_class("170141183460469231731687303715884105727")) + Number(1),
+        // Around the 127-bit limit of the terms held without the big backend.
+        {big("170141183460469231731687303715884105727") + Number(1),
          "integer 170141183460469231731687303715884105728"},
-        {Number(mpz_class("-170141183460469231731687303715884105727")) - Number(1),
+        {big("-170141183460469231731687303715884105727") - Number(1),
          "integer -170141183460469231731687303715884105728"},
-        {Number(mpz_class("170141183460469231731687303715884105728")) - Number(1),
+        {big("170141183460469231731687303715884105728") - Number(1),
          "integer 170141183460469231731687303715884105727"},
-        {Number(mpz_class("13043817825332782212")) * Number(mpz_class("13043817825332782212")),
+        {big("13043817825332782212") * big("13043817825332782212"),
          "integer 170141183460469231722567801800623612944"},
-        {Number::ratio(mpz_class(5), mpz_class("1000000000000000000000000")) *
-             Number(mpz_class("1000000000000000000000000")),
+        {Number::ratio(5, big("1000000000000000000000000")) * big("1000000000000000000000000"),
          "integer 5"},
-        {Number::ratio(mpz_class(1), mpz_class("10000000000000000000000000000000000000")) /
-             Number(100),
+        {Number::ratio(1, big("10000000000000000000000000000000000000")) / Number(100),
          "ratio 1/1000000000000000000000000000000000000000"},
         {Number(std::uint64_t{18446744073709551615u}), "integer 18446744073709551615"},
         {abs(Number::ratio(-1, 2)), "ratio 1/2"},
@@ -249,7 +373,7 @@ TEST(NumberArithmetic, Contagion) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(describe(c.result), c.expected);
     }
-    EXPECT_EQ(Number(mpz_class("9223372036854775807")).to_int64(), INT64_MAX);
+    EXPECT_EQ(big("9223372036854775807").to_int64(), INT64_MAX);
 }
 
 // A single-float operation is one binary32 operation on the operands as
@@ -269,13 +393,13 @@ TEST(NumberArithmetic, Errors) {
     EXPECT_THROW(dbl(1.0) / dbl(0.0), arithmetic_error);
     EXPECT_THROW(single(3e38f) * single(10.0f), arithmetic_error);
     EXPECT_THROW(dbl(1e308) * Number(10), arithmetic_error);
-    EXPECT_THROW(Number(mpz_class("1" + std::string(40, '0'))) * single(1.0f), arithmetic_error);
+    EXPECT_THROW(big("1" + std::string(40, '0')) * single(1.0f), arithmetic_error);
     EXPECT_THROW(Number::ratio(1, 0), arithmetic_error);
     EXPECT_THROW(Number::single_float(std::numeric_limits<float>::infinity()), arithmetic_error);
     EXPECT_THROW(Number::double_float(std::nan("")), arithmetic_error);
     EXPECT_THROW(to_single(dbl(1e39)), arithmetic_error);
-    EXPECT_THROW(Number::ratio(1, 2).integer_value(), type_error);
-    EXPECT_THROW(single(1.0f).exact_value(), type_error);
+    EXPECT_THROW(Number::ratio(single(1.0f), 2), type_error);
+    EXPECT_THROW(Number::ratio(2, Number::ratio(1, 2)), type_error);
 }
 
 TEST(NumberComparison, AcrossKinds) {
@@ -287,8 +411,8 @@ TEST(NumberComparison, AcrossKinds) {
     EXPECT_FALSE(single(0.1f) == Number::ratio(1, 10));
     EXPECT_TRUE(single(0.1f) > Number::ratio(1, 10));
     EXPECT_FALSE(single(0.1f) == dbl(0.1));
-    EXPECT_TRUE(Number(mpz_class("100000000000000000000")) > dbl(1e19));
-    EXPECT_TRUE(Number(mpz_class("100000000000000000000")) == dbl(1e20));
+    EXPECT_TRUE(big("100000000000000000000") > dbl(1e19));
+    EXPECT_TRUE(big("100000000000000000000") == dbl(1e20));
     EXPECT_TRUE(Number(-3) < Number::ratio(-5, 2));
     EXPECT_TRUE(single(-0.0f).is_zero());
     EXPECT_FALSE(Number::ratio(1, 1000).is_zero());
@@ -301,6 +425,19 @@ TEST(NumberComparison, IdentityOfKindAndValue) {
     EXPECT_FALSE(identical(Number(2), dbl(2.0)));
     EXPECT_TRUE(identical(Number::ratio(1, 2), Number::ratio(2, 4)));
     EXPECT_EQ(identity_hash(single(18.01528f)), identity_hash(single(18.01528f)));
+    // Identical exact values hash alike however they were made, at every size.
+    const std::pair<Number, Number> same[] = {
+        {two_to(100), big("1267650600228229401496703205376")},
+        {Number::power_of_ten(40), big("1" + std::string(40, '0'))},
+        {-Number::power_of_ten(40), big("-1" + std::string(40, '0'))},
+        {Number::ratio(3, two_to(70)), Number::ratio(6, two_to(71))},
+        {Number::ratio(3, two_to(700)), two_to(-700) * 3},
+    };
+    for (const auto& [a, b] : same) {
+        SCOPED_TRACE(print_number(a));
+        EXPECT_TRUE(identical(a, b));
+        EXPECT_EQ(identity_hash(a), identity_hash(b));
+    }
 }
 
 std::uint64_t bits_of(double d) {
@@ -318,21 +455,26 @@ std::uint32_t bits_of(float f) {
 // Conversion of exact values rounds to nearest, ties to even, whatever their
 // size: the halfway cases are where truncating conversions go wrong.
 TEST(NumberConversion, RoundsToNearestEven) {
-    mpz_class two53 = mpz_class(1) << 53;
+    const Number two53 = two_to(53);
     struct double_case {
         Number exact;
         double expected;
     };
     const double_case doubles[] = {
-        {Number(two53 + 1), 9007199254740992.0},  // tie, to even (down)
-        {Number(two53 + 3), 9007199254740996.0},  // tie, to even (up)
-        {Number((two53 << 100) + (mpz_class(1) << 100) + 1), std::ldexp(9007199254740994.0, 100)},
+        {two53 + 1, 9007199254740992.0},  // tie, to even (down)
+        {two53 + 3, 9007199254740996.0},  // tie, to even (up)
+        {two_to(153) + two_to(100) + 1, std::ldexp(9007199254740994.0, 100)},
         {Number::ratio(1, 3), 1.0 / 3.0},
         {Number::ratio(2, 3), 2.0 / 3.0},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 1074), 4.9406564584124654e-324},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 1075), 0.0},  // tie with zero, to even
-        {Number::ratio(mpz_class(3), mpz_class(1) << 1076), 4.9406564584124654e-324},
-        {Number::ratio(mpz_class(1), mpz_class(10) * (mpz_class(1) << 1000)), 0x1p-1000 / 10},
+        {two_to(-1074), 4.9406564584124654e-324},
+        {two_to(-1075), 0.0},  // tie with zero, to even
+        {3 * two_to(-1076), 4.9406564584124654e-324},
+        {two_to(-1000) / 10, 0x1p-1000 / 10},
+        // Terms past 64 bits and within 127, rounded without the big backend.
+        {Number::ratio(two_to(53) + 1, two_to(70)), 0x1p-17},                // tie, to even (down)
+        {Number::ratio(two_to(53) + 3, two_to(70)), 0x1.0000000000002p-17},  // tie, up
+        {Number::ratio(1, two_to(127) - 1), 0x1p-127},
+        {Number::ratio(two_to(126) - 1, 3), 0x1.5555555555555p+124},
     };
     for (const auto& c : doubles) {
         SCOPED_TRACE(print_number(c.exact));
@@ -345,14 +487,12 @@ TEST(NumberConversion, RoundsToNearestEven) {
     const single_case singles[] = {
         {Number(16777217), 16777216.0f},
         {Number(16777219), 16777220.0f},
-        {Number(mpz_class("340282356779733661637539395458142568447")), 3.40282347e38f},
+        {big("340282356779733661637539395458142568447"), 3.40282347e38f},
         {Number::ratio(1, 10), 0.1f},
         {Number::ratio(1, 3), 1.0f / 3.0f},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 149), 1.4e-45f},
-        {Number::ratio(mpz_class(1), mpz_class(1) << 150), 0.0f},
-        {Number::ratio(mpz_class(1),
-                       mpz_class("1000000000000000000000000000000000000000000000000000")),
-         0.0f},
+        {two_to(-149), 1.4e-45f},
+        {two_to(-150), 0.0f},
+        {Number::ratio(1, big("1000000000000000000000000000000000000000000000000000")), 0.0f},
         {Number::ratio(-1, 10000), -1.0e-4f},
         // Ties and near-ties of ratios whose terms a double holds exactly.
         {Number::ratio(16777217, 2), 8388608.0f},
@@ -360,15 +500,20 @@ TEST(NumberConversion, RoundsToNearestEven) {
         {Number::ratio((std::int64_t{16777217} << 28) + 1, std::int64_t{1} << 29), 8388609.0f},
         {Number::ratio((std::int64_t{16777217} << 28) - 1, std::int64_t{1} << 29), 8388608.0f},
         {Number::ratio(-((std::int64_t{1} << 53) - 1), 3), -3002399841058816.0f},
+        // Terms past 64 bits and within 127: ties, a subnormal, the largest.
+        {Number::ratio(16777217, two_to(70)), 0x1p-46f},
+        {Number::ratio(16777219, two_to(70)), 0x1.000004p-46f},
+        {Number::ratio(-1, two_to(127) - 1), -0x1p-127f},
+        {Number::ratio(3, two_to(127) - 1), 0x1.8p-126f},
+        {two_to(127) - 1, 0x1p127f},
     };
     for (const auto& c : singles) {
         SCOPED_TRACE(print_number(c.exact));
         EXPECT_EQ(bits_of(to_float32(c.exact)), bits_of(c.expected));
     }
     // Halfway between the largest single and 2^128 rounds to even, past the range.
-    EXPECT_THROW(to_float32(Number(mpz_class("340282356779733661637539395458142568448"))),
-                 arithmetic_error);
-    EXPECT_THROW(to_float64(Number(mpz_class(1) << 1024)), arithmetic_error);
+    EXPECT_THROW(to_float32(big("340282356779733661637539395458142568448")), arithmetic_error);
+    EXPECT_THROW(to_float64(two_to(1024)), arithmetic_error);
 }
 
 }  // namespace
@@ -378,16 +523,16 @@ namespace values {
 namespace {
 
 // The float nearest an exact ratio, checked against its neighbours in exact
-// arithmetic, for ratios whose terms fill 64 bits (held without GMP) and for
+// arithmetic, for ratios whose terms fill 64 bits (held in machine integers) and for
 // larger ones: ties go to the even neighbour.
 template <class F>
-void expect_nearest(const mpq_class& exact, F result) {
-    mpq_class r(static_cast<double>(result));
-    mpq_class up(static_cast<double>(std::nextafter(result, std::numeric_limits<F>::max())));
-    mpq_class down(static_cast<double>(std::nextafter(result, -std::numeric_limits<F>::max())));
-    mpq_class here = abs(exact - r);
-    EXPECT_LE(cmp(here, abs(exact - up)), 0);
-    EXPECT_LE(cmp(here, abs(exact - down)), 0);
+void expect_nearest(const Number& exact, F result) {
+    const Number r = exact_of(result);
+    const Number up = exact_of(std::nextafter(result, std::numeric_limits<F>::max()));
+    const Number down = exact_of(std::nextafter(result, -std::numeric_limits<F>::max()));
+    const Number here = abs(exact - r);
+    EXPECT_LE(here, abs(exact - up));
+    EXPECT_LE(here, abs(exact - down));
     if (here == abs(exact - up) || here == abs(exact - down)) {
         EXPECT_EQ(bits_of(result) & 1, 0u) << "a tie must round to even";
     }
@@ -408,28 +553,25 @@ TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
         std::int64_t den = static_cast<std::int64_t>(next() >> (64 - bits_den));
         if (den == 0) den = 7;
         if (i % 2) num = -num;
-        mpz_class big_num(static_cast<long>(num)), big_den(static_cast<long>(den));
-        if (i % 3 == 0) big_num *= mpz_class("1000000000000000");  // past 64 bits
-        if (i % 5 == 0) big_den *= mpz_class("1000000000000000000000");
+        Number big_num(num), big_den(den);
+        if (i % 3 == 0) big_num = big_num * big("1000000000000000");  // past 64 bits
+        if (i % 5 == 0) big_den = big_den * big("1000000000000000000000");
         if (i % 7 == 0 && i % 3 != 0) {  // now and then past 127 bits, within range
-            big_num <<= 70;
-            big_den = (big_den << 40) + 1;
+            big_num = big_num * two_to(70);
+            big_den = big_den * two_to(40) + 1;
         }
         Number n = Number::ratio(big_num, big_den);
-        mpq_class exact(big_num, big_den);
-        exact.canonicalize();
         SCOPED_TRACE(print_number(n));
-        expect_nearest(exact, to_float64(n));
-        expect_nearest(exact, to_float32(n));
+        expect_nearest(n, to_float64(n));
+        expect_nearest(n, to_float32(n));
     }
 }
 
 TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
     // The same sums and products with terms that fit 64 bits, with terms that
-    // fit 128 bits and with terms that need GMP give the same exact results.
-    const Number scales[] = {
-        Number(mpz_class("18446744073709551616")),                       // 2^64
-        Number(mpz_class("1361129467683753853853498429727072845824"))};  // 2^130
+    // fit 128 bits and with terms that need the big backend give the same
+    // exact results.
+    const Number scales[] = {two_to(64), two_to(130)};
     const Number cases[] = {Number::ratio(3, 250), Number::ratio(-7, 9), Number(5),
                             Number::ratio(INT64_MAX, 3), Number(INT64_MIN)};
     for (const Number& big : scales) {
@@ -495,6 +637,223 @@ TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
                           << reference;
             break;
         }
+    }
+}
+
+}  // namespace
+}  // namespace values
+
+namespace values {
+namespace {
+
+// What read_number must give for a float text, by the standard library's
+// correctly rounded reading: the text's kind and bits, or nothing when the
+// value is past the range or a nonzero value rounds to zero.
+template <class F>
+std::string reference_reading(const std::string& text) {
+    std::string standard = text;
+    std::size_t marker = standard.find_first_of("ed");
+    if (marker != std::string::npos) standard[marker] = 'e';
+    F value{};
+    const char* end = standard.data() + standard.size();
+    auto [stop, ec] = std::from_chars(standard.data(), end, value, std::chars_format::general);
+    if (ec != std::errc() || stop != end) return "nothing";
+    if (value == F(0)) value = F(0);  // "-0.0" is read as zero
+    if constexpr (std::is_same_v<F, float>) {
+        return describe(Number::single_float(value));
+    } else {
+        return describe(Number::double_float(value));
+    }
+}
+
+// The texts at which reading a float is hardest: the exact decimal value of
+// the point halfway between a float and the next (a tie), and texts just above
+// and just below it, both close and past the 800th significant digit.
+template <class F>
+std::vector<std::string> halfway_texts(F f, char marker) {
+    const F next = std::nextafter(f, std::numeric_limits<F>::infinity());
+    if (!std::isfinite(next)) return {};
+    // Every float is a multiple of 2^-1074, so times 10^1080 the halfway
+    // point is an integer.
+    constexpr int scale = 1080;
+    const Number mid = (exact_of(f) + exact_of(next)) / 2;
+    const std::string digits = print_number(mid * Number::power_of_ten(scale));
+    auto text = [marker](const std::string& d, int exponent) {
+        return d + marker + std::to_string(exponent);
+    };
+    const Number far = Number::power_of_ten(900);
+    return {
+        text(digits, -scale),
+        text(digits + "1", -scale - 1),
+        text(print_number(mid * Number::power_of_ten(scale + 1) - 1), -scale - 1),
+        text(digits + std::string(900, '0') + "1", -scale - 901),
+        text(print_number(mid * Number::power_of_ten(scale) * far - 1), -scale - 900),
+        text(digits + std::string(900, '0'), -scale - 900),
+    };
+}
+
+#if defined(__cpp_lib_to_chars)
+// The printed digits and the reading of floats, on whichever path the number
+// layer was built with, agree with the standard library's conversions: these
+// tests hold the portable path to them.
+TEST(NumberFloatTexts, DoubleDigitsAreTheShortest) {
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double d;
+        std::memcpy(&d, &state, sizeof d);
+        if (!std::isfinite(d) || d == 0.0) continue;
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+        std::string reference(buf, end);
+        std::string printed = print_number(Number::double_float(d));
+        if (digits_of_printed(reference) != digits_of_printed(printed)) {
+            ADD_FAILURE() << "bits " << state << ": printed " << printed << ", expected "
+                          << reference;
+            break;
+        }
+    }
+}
+
+TEST(NumberFloatTexts, ReadingEdges) {
+    const char* cases[] = {
+        "7e-46",
+        "7.1e-46",
+        "1e-45",
+        "1.17549435e-38",
+        "3.4028235e38",
+        "3.40282357e38",
+        "3.4028235677973366e38",
+        "1e-50",
+        "0e999",
+        "0.0000e-99999999999999",
+        "2.4703282292062327d-324",
+        "2.4703282292062328d-324",
+        "5d-324",
+        "1.7976931348623157d308",
+        "1.7976931348623158d308",
+        "1.797693134862315807d308",
+        "1d309",
+        "1d-400",
+        "-0.0",
+        "-0d0",
+        "123456789012345678901234567890e-20",
+        "0.000000000000000000000000000000000000000000001e1",
+        "1e99999999999999999999",
+        "4.9406564584124654d-324",
+        "2.2250738585072011d-308",
+        "2.2250738585072012d-308",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const bool is_double = std::string(c).find('d') != std::string::npos;
+        EXPECT_EQ(describe(read_number(c)),
+                  is_double ? reference_reading<double>(c) : reference_reading<float>(c));
+    }
+    // A tie just past the largest single rounds to even: past the range.
+    for (const std::string& text : halfway_texts(std::numeric_limits<float>::max() * 0.5f, 'e')) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_EQ(describe(read_number(text)), reference_reading<float>(text));
+    }
+}
+
+template <class F>
+void expect_halfway_texts_read_alike(std::uint64_t seed, char marker, int count) {
+    std::uint64_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        F f;
+        if constexpr (std::is_same_v<F, float>) {
+            auto bits = static_cast<std::uint32_t>(state >> 33);  // positive
+            std::memcpy(&f, &bits, sizeof f);
+        } else {
+            std::uint64_t bits = state >> 1;
+            std::memcpy(&f, &bits, sizeof f);
+        }
+        if (!std::isfinite(f)) continue;
+        for (const std::string& text : halfway_texts(f, marker)) {
+            const std::string expected = reference_reading<F>(text);
+            const std::string got = describe(read_number(text));
+            if (got != expected) {
+                ADD_FAILURE() << text << ": read " << got << ", expected " << expected;
+                return;
+            }
+        }
+    }
+}
+
+TEST(NumberFloatTexts, HalfwayPointsReadAsCorrectlyRounded) {
+    expect_halfway_texts_read_alike<float>(0x9E3779B97F4A7C15u, 'e', 300);
+    expect_halfway_texts_read_alike<double>(0xD1B54A32D192ED03u, 'd', 300);
+}
+
+TEST(NumberFloatTexts, ShortTextsReadAsCorrectlyRounded) {
+    std::uint64_t state = 88172645463325252u;
+    auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const bool is_double = i % 2 == 1;
+        std::string text = next(2) ? "-" : "";
+        const std::size_t length = 1 + next(25);
+        const std::size_t point = next(length + 1);
+        for (std::size_t j = 0; j < length; ++j) {
+            if (j == point) text += '.';
+            text += static_cast<char>('0' + next(10));
+        }
+        if (point == length) text += ".0";
+        const int range = is_double ? 680 : 100;
+        text += is_double ? 'd' : 'e';
+        text += std::to_string(static_cast<int>(next(static_cast<std::uint64_t>(range))) -
+                               range / 2 - static_cast<int>(point));
+        const std::string expected =
+            is_double ? reference_reading<double>(text) : reference_reading<float>(text);
+        const std::string got = describe(read_number(text));
+        if (got != expected) {
+            ADD_FAILURE() << text << ": read " << got << ", expected " << expected;
+            break;
+        }
+    }
+}
+#endif
+
+// Numbers in use on several threads at once give what they give on one: the
+// number layer keeps no storage of its own between calls.
+TEST(NumberThreads, ConcurrentUseGivesTheSameResults) {
+    auto work = [](int seed) {
+        std::string out;
+        for (int i = 1; i <= 200; ++i) {
+            const Number big_ratio =
+                Number::ratio(two_to(100 + i) + seed, Number(3) * two_to(i) + 1);
+            out += print_number(to_double(big_ratio)) + ' ' + print_number(to_single(big_ratio));
+            out += ' ' + print_number(big_ratio * big_ratio - Number::power_of_ten(40 + i));
+            out += ' ' +
+                   print_number(
+                       read_number(std::to_string(i) + ".125e-" + std::to_string(i % 40)).value());
+            out +=
+                ' ' + print_number(
+                          read_number(std::to_string(i) + "d-" + std::to_string(100 + i)).value());
+            out += '\n';
+        }
+        return out;
+    };
+    constexpr int thread_count = 4;
+    std::vector<std::string> expected, got(thread_count);
+    for (int t = 0; t < thread_count; ++t) expected.push_back(work(t));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&got, &work, t] { got[static_cast<std::size_t>(t)] = work(t); });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < thread_count; ++t) {
+        EXPECT_EQ(got[static_cast<std::size_t>(t)], expected[static_cast<std::size_t>(t)]);
     }
 }
 

@@ -118,7 +118,7 @@ TEST(FormulaGrammar, CountsHoldExactIntegers) {
     const formula f = parse_compound("H99999999999999999999 O7");
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].count.kind(), values::kind::integer);
-    EXPECT_TRUE(f[0].count == values::Number(mpz_class("99999999999999999999")));
+    EXPECT_TRUE(f[0].count == *values::Number::from_decimal("99999999999999999999"));
     EXPECT_EQ(f[1].count.kind(), values::kind::integer);
 }
 

@@ -59,11 +59,11 @@ std::optional<count_value> try_read_count(std::string_view text) {
     if (std::int64_t v; values::read_small_decimal(text.substr(first, last - first), v)) {
         number = values::Number(negative ? -v : v);  // fits 64 bits: no big-integer conversion
     } else {
-        std::string digits;
-        digits.reserve(last - first + 1);
-        if (negative) digits.push_back('-');
-        digits.append(text.substr(first, last - first));
-        number = values::Number(mpz_class(digits, 10));
+        // Nothing past max_number_digits digits: a bad count.
+        std::optional<values::Number> big =
+            values::Number::from_decimal(text.substr(first, last - first));
+        if (!big) return std::nullopt;
+        number = negative ? -*big : std::move(*big);
     }
     const bool one = number.to_int64() == std::int64_t{1};
     return count_value{std::move(number), one};

@@ -2,6 +2,7 @@
 // and the metric prefixes, reported through the check harness.
 #include "selftest/builtin_checks.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -97,7 +98,7 @@ bool check_metric_prefixes() {
         {"(= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)",
          [] {
              return prefixed_to_base("f", values::Number(4500)) ==
-                    values::Number::ratio(mpz_class(9), mpz_class("2000000000000"));
+                    values::Number::ratio(9, std::int64_t{2000000000000});
          }},
     });
 }

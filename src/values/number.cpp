@@ -1,6 +1,7 @@
 // Arithmetic, comparison, conversion, reading and printing of Number.
 #include "values/number.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,24 +9,40 @@
 #include <limits>
 #include <type_traits>
 
+#include "values/bignum.hpp"
 #include "values/error.hpp"
+#include "values/float_text.hpp"
 
 namespace values {
 
+namespace detail {
+
+// The values past 127 bits, in the backend's integers.
+struct big_integer {
+    big::integer value;
+};
+// Lowest terms, den > 1.
+struct big_ratio {
+    big::integer num;
+    big::integer den;
+};
+
+}  // namespace detail
+
 namespace {
 
-constexpr int small_integer = 0;
-constexpr int big_integer = 1;
-constexpr int exact_ratio = 2;
-constexpr int single_index = 3;
-constexpr int double_index = 4;
-constexpr int small_ratio_index = 5;
-constexpr int wide_integer = 6;
+using detail::big_integer_index;
+using detail::big_ratio_index;
+using detail::double_index;
+using detail::single_index;
+using detail::small_integer_index;
+using detail::small_ratio_index;
+using detail::wide_halves;
+using detail::wide_integer_index;
+namespace big = detail::big;
 
-using int128 = wide_int;
-using uint128 = wide_uint;
-
-static_assert(GMP_NUMB_BITS == 64, "the conversions below take a 128-bit value as two limbs");
+using int128 = detail::wide_int;
+using uint128 = detail::wide_uint;
 
 uint128 magnitude_of(int128 v) { return v < 0 ? uint128(0) - uint128(v) : uint128(v); }
 
@@ -61,32 +78,22 @@ int bit_length(uint128 v) {
     return low == 0 ? 0 : 64 - __builtin_clzll(low);
 }
 
-// Sets z to v, reusing z's storage.
-void set_mpz(mpz_ptr z, int128 v) {
-    uint128 m = magnitude_of(v);
-    mpz_set_ui(z, static_cast<unsigned long>(static_cast<std::uint64_t>(m >> 64)));
-    mpz_mul_2exp(z, z, 64);
-    mpz_add_ui(z, z, static_cast<unsigned long>(static_cast<std::uint64_t>(m)));
-    if (v < 0) mpz_neg(z, z);
+// 10^k for k from 0 to 38.
+uint128 power_of_ten_128(int k) {
+    static const auto table = [] {
+        std::array<uint128, 39> powers{};
+        uint128 p = 1;
+        for (auto& entry : powers) {
+            entry = p;
+            p *= 10;
+        }
+        return powers;
+    }();
+    return table[static_cast<std::size_t>(k)];
 }
 
-mpz_class mpz_of(int128 v) {
-    mpz_class z;
-    set_mpz(z.get_mpz_t(), v);
-    return z;
-}
-
-// The value of z when its magnitude fits 127 bits; nothing otherwise.
-std::optional<int128> wide_of(mpz_srcptr z) {
-    if (mpz_sizeinbase(z, 2) > 127) return std::nullopt;
-    // A limb past the end reads as zero.
-    uint128 m = (uint128(mpz_getlimbn(z, 1)) << 64) | uint128(mpz_getlimbn(z, 0));
-    int128 v = static_cast<int128>(m);
-    return mpz_sgn(z) < 0 ? -v : v;
-}
-
-// The same rounding as round_rational, for a ratio of two magnitudes below
-// 2^64: the quotient then needs at most 55 + 64 bits, and the result is
+// The same rounding as detail::nearest_float, for a ratio of two magnitudes
+// below 2^64: the quotient then needs at most 55 + 64 bits, and the result is
 // always a normal number of either float type.
 template <class F>
 F round_small_ratio(int128 num, int128 den) {
@@ -114,68 +121,20 @@ F round_small_ratio(int128 num, int128 den) {
 }
 
 [[noreturn]] void float_overflow() { raise<arithmetic_error>("floating-point overflow"); }
+[[noreturn]] void division_by_zero() { raise<arithmetic_error>("division by zero"); }
 
-// Rounds num/den (den > 0) to the nearest value of the float type F, ties to
-// even, subnormals included. Throws arithmetic_error when it is too large.
-//
-// The quotient is first computed as an integer q with two or three bits more
-// than F holds, plus a sticky bit for the remainder; q is then cut to the
-// precision F has at that exponent (fewer bits for a subnormal), so the result
-// is rounded exactly once.
+// num/den (den > 0) rounded to the nearest F. Throws arithmetic_error when it
+// is too large.
 template <class F>
-F round_rational(const mpz_class& num, const mpz_class& den) {
-    constexpr long precision = std::numeric_limits<F>::digits;
-    constexpr long min_normal_exp = std::numeric_limits<F>::min_exponent - 1;
-    constexpr long max_exp = std::numeric_limits<F>::max_exponent - 1;
-    int sign = sgn(num);
-    if (sign == 0) return F(0);
-    static mpz_class p;
-    mpz_abs(p.get_mpz_t(), num.get_mpz_t());
-    // p/den lies in [2^(e-1), 2^(e+1)).
-    long e = static_cast<long>(mpz_sizeinbase(p.get_mpz_t(), 2)) -
-             static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-    if (e > max_exp + 2) float_overflow();
-    if (e < min_normal_exp - precision - 2)
-        return sign < 0 ? -F(0) : F(0);  // below half the least subnormal
-
-    long shift = precision + 2 - e;
-    // Scratch values kept from call to call, so that their storage is reused
-    // (the program is single-threaded).
-    static mpz_class n, d, q, r, mantissa, rest, half;
-    if (shift >= 0) {
-        mpz_mul_2exp(n.get_mpz_t(), p.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
-        d = den;
-    } else {
-        n = p;
-        mpz_mul_2exp(d.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
-    }
-    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
-    bool sticky = r != 0;
-    long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
-    long exponent = bits - 1 - shift;  // floor(log2(p/den))
-    long drop = bits - precision;
-    if (exponent < min_normal_exp) drop += min_normal_exp - exponent;
-
-    if (drop > bits + 1) {
-        mantissa = 0;  // far below half the least subnormal
-    } else {
-        mpz_fdiv_q_2exp(mantissa.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-        mpz_fdiv_r_2exp(rest.get_mpz_t(), q.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-        half = 0;
-        mpz_setbit(half.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
-        int c = cmp(rest, half);
-        if (c > 0 || (c == 0 && (sticky || mpz_odd_p(mantissa.get_mpz_t())))) ++mantissa;
-    }
-    // mantissa has at most precision + 1 bits, so it and the scaled result are
-    // exact in a double.
-    double magnitude = std::ldexp(mantissa.get_d(), static_cast<int>(drop - shift));
-    if (magnitude > static_cast<double>(std::numeric_limits<F>::max())) float_overflow();
-    F result = static_cast<F>(magnitude);
-    return sign < 0 ? -result : result;
+F round_big(const big::integer& num, const big::integer& den) {
+    std::optional<F> f = detail::nearest_float<F>(num, den);
+    if (!f) float_overflow();
+    return *f;
 }
 
-// Rounds num/den (den > 0, both magnitudes within 127 bits) as round_rational
-// does; in 128-bit arithmetic when both fit 64 bits.
+// Rounds num/den (den > 0, both magnitudes within 127 bits) as round_big
+// does, in 128-bit arithmetic: one division when both fit 64 bits, otherwise
+// a long division a bit at a time.
 template <class F>
 F round_wide_ratio(int128 num, int128 den) {
     if constexpr (std::is_same_v<F, float>) {
@@ -191,15 +150,46 @@ F round_wide_ratio(int128 num, int128 den) {
     if ((magnitude_of(num) >> 64) == 0 && (static_cast<uint128>(den) >> 64) == 0) {
         return round_small_ratio<F>(num, den);
     }
-    static mpz_class n, d;  // storage reused from call to call
-    set_mpz(n.get_mpz_t(), num);
-    set_mpz(d.get_mpz_t(), den);
-    return round_rational<F>(n, d);
-}
-
-template <class F>
-F integer_to_float(std::int64_t v) {
-    return static_cast<F>(v);  // the conversion instruction rounds to nearest, ties to even
+    constexpr int precision = std::numeric_limits<F>::digits;
+    constexpr int min_normal_exp = std::numeric_limits<F>::min_exponent - 1;
+    uint128 p = magnitude_of(num), d = static_cast<uint128>(den);
+    // Invariant: |num/den| == (p/d) * 2^scale. Both p and d stay below 2^127,
+    // so the remainder doubled below still fits.
+    int scale = 0;
+    const int a = bit_length(p), b = bit_length(d);
+    if (a < b) {
+        p <<= b - a;  // now 1/2 < p/d < 2
+        scale = a - b;
+    } else if (a - b > precision + 2) {
+        d <<= a - b - (precision + 2);  // now p/d < 2^(precision + 3)
+        scale = a - b - (precision + 2);
+    }
+    uint128 q = p / d, r = p % d;
+    while (bit_length(q) < precision + 2) {
+        r <<= 1;
+        q <<= 1;
+        --scale;
+        if (r >= d) {
+            r -= d;
+            q |= 1;
+        }
+    }
+    // q has precision + 2 or + 3 bits; cut it to F's precision at this
+    // exponent (fewer bits for a single's subnormal, from 2^-127 up).
+    const bool sticky = r != 0;
+    const int bits = bit_length(q);
+    const int exponent = bits - 1 + scale;  // floor(log2(p/d * 2^scale))
+    int drop = bits - precision;
+    if (exponent < min_normal_exp) drop += min_normal_exp - exponent;
+    uint128 mantissa = q >> drop;
+    const uint128 rest = q & ((uint128(1) << drop) - 1);
+    const uint128 half = uint128(1) << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+    // Below 2^127 in magnitude: within the range of both float kinds.
+    const double magnitude =
+        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(mantissa)), drop + scale);
+    const F result = static_cast<F>(magnitude);
+    return num < 0 ? -result : result;
 }
 
 float check_single(float f) {
@@ -212,6 +202,39 @@ double check_double(double d) {
     return d;
 }
 
+// An exact value as two big integers: lowest terms, den > 0.
+struct fraction {
+    big::integer num;
+    big::integer den;
+};
+
+// num/den in lowest terms, den > 0. Precondition: den nonzero.
+fraction reduced(big::integer num, big::integer den) {
+    if (big::sign(den) < 0) {
+        num = -num;
+        den = -den;
+    }
+    big::integer g = big::gcd(num, den);
+    if (g != 1) {
+        num = num / g;
+        den = den / g;
+    }
+    return {std::move(num), std::move(den)};
+}
+
+// The exact value of a finite double: its integer significand and a power of
+// two.
+fraction exact_of_double(double d) {
+    if (d == 0.0) return {big::integer(0), big::integer(1)};
+    int e;
+    const double m = std::frexp(d, &e);  // d == m * 2^e, 0.5 <= |m| < 1
+    auto significand = static_cast<std::int64_t>(std::ldexp(m, 53));
+    e -= 53;
+    big::integer num = big::from_wide(significand);
+    if (e >= 0) return {big::shift_left(num, static_cast<std::size_t>(e)), big::integer(1)};
+    return reduced(std::move(num), big::shift_left(big::integer(1), static_cast<std::size_t>(-e)));
+}
+
 }  // namespace
 
 // The dispatch over kinds lives here, with access to the representation.
@@ -220,90 +243,91 @@ struct number_ops {
 
     static const rep& of(const Number& n) { return n.rep_; }
 
-    static mpz_class as_mpz(const Number& n) {
-        switch (n.rep_.index()) {
-            case small_integer:
-                return mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_)));
-            case wide_integer:
-                return mpz_of(std::get<wide_halves>(n.rep_).value());
-            default:
-                return std::get<mpz_class>(n.rep_);
+    // An integer in the smallest representation that holds it.
+    static Number from_big(big::integer value) {
+        if (std::optional<int128> wide = big::to_wide(value)) {
+            if (fits_int64(*wide)) return Number(static_cast<std::int64_t>(*wide));
+            return Number(rep(wide_halves::of(*wide)));
         }
+        return Number(rep(
+            std::make_shared<const detail::big_integer>(detail::big_integer{std::move(value)})));
     }
 
-    static const mpz_class& one() {
-        static const mpz_class value(1);
-        return value;
+    // A fraction in lowest terms, in the smallest representation.
+    static Number from_fraction(fraction f) {
+        if (f.den == 1) return from_big(std::move(f.num));
+        std::optional<int128> num = big::to_wide(f.num);
+        std::optional<int128> den = big::to_wide(f.den);
+        if (num && den) {
+            return Number(rep(detail::small_ratio{wide_halves::of(*num), wide_halves::of(*den)}));
+        }
+        return Number(rep(std::make_shared<const detail::big_ratio>(
+            detail::big_ratio{std::move(f.num), std::move(f.den)})));
     }
 
-    // The exact value of n: a reference to it when n holds a GMP ratio,
-    // otherwise set into the scratch value given (reusing its storage).
-    static const mpq_class& exact_ref(const Number& n, mpq_class& scratch) {
+    // The value of an integer. Throws type_error for any other kind.
+    static big::integer as_big(const Number& n) {
         switch (n.rep_.index()) {
-            case exact_ratio:
-                return std::get<mpq_class>(n.rep_);
-            case small_integer:
-                mpq_set_si(scratch.get_mpq_t(), static_cast<long>(std::get<std::int64_t>(n.rep_)),
-                           1);
-                return scratch;
-            case small_ratio_index: {
-                const auto& r = std::get<Number::small_ratio>(n.rep_);
-                set_mpz(mpq_numref(scratch.get_mpq_t()), r.num.value());
-                set_mpz(mpq_denref(scratch.get_mpq_t()), r.den.value());
-                return scratch;
+            case small_integer_index:
+                return big::from_wide(std::get<small_integer_index>(n.rep_));
+            case wide_integer_index:
+                return big::from_wide(std::get<wide_integer_index>(n.rep_).value());
+            case big_integer_index:
+                return std::get<big_integer_index>(n.rep_)->value;
+            case big_ratio_index:
+            case single_index:
+            case double_index:
+            case small_ratio_index:
+                break;
+        }
+        raise<type_error>("not an integer");
+    }
+
+    // The exact value of any number (a float's exact binary value).
+    static fraction as_fraction(const Number& n) {
+        switch (n.rep_.index()) {
+            case small_integer_index:
+            case wide_integer_index:
+            case big_integer_index:
+                return {as_big(n), big::integer(1)};
+            case big_ratio_index: {
+                const detail::big_ratio& r = *std::get<big_ratio_index>(n.rep_);
+                return {r.num, r.den};
             }
-            case wide_integer:
-                set_mpz(mpq_numref(scratch.get_mpq_t()), std::get<wide_halves>(n.rep_).value());
-                mpz_set_ui(mpq_denref(scratch.get_mpq_t()), 1);
-                return scratch;
-            case big_integer:
-                mpq_set_z(scratch.get_mpq_t(), std::get<mpz_class>(n.rep_).get_mpz_t());
-                return scratch;
-            default:
-                raise<type_error>("not an exact number");
-        }
-    }
-
-    static mpq_class as_mpq(const Number& n) {
-        switch (n.rep_.index()) {
-            case small_integer:
-                return mpq_class(mpz_class(static_cast<long>(std::get<std::int64_t>(n.rep_))));
-            case big_integer:
-                return mpq_class(std::get<mpz_class>(n.rep_));
-            case exact_ratio:
-                return std::get<mpq_class>(n.rep_);
             case small_ratio_index: {
-                const auto& r = std::get<Number::small_ratio>(n.rep_);
-                return mpq_class(mpz_of(r.num.value()), mpz_of(r.den.value()));
+                const auto& r = std::get<small_ratio_index>(n.rep_);
+                return {big::from_wide(r.num.value()), big::from_wide(r.den.value())};
             }
-            case wide_integer:
-                return mpq_class(mpz_of(std::get<wide_halves>(n.rep_).value()));
-            default:
-                raise<type_error>("not an exact number");
+            case single_index:
+                return exact_of_double(std::get<single_index>(n.rep_));  // widens exactly
+            case double_index:
+                return exact_of_double(std::get<double_index>(n.rep_));
         }
+        raise<type_error>("not a number");
     }
 
     template <class F>
     static F to_float(const Number& n) {
         switch (n.rep_.index()) {
-            case small_integer:
-                return integer_to_float<F>(std::get<std::int64_t>(n.rep_));
-            case big_integer:
-                return round_rational<F>(std::get<mpz_class>(n.rep_), one());
-            case exact_ratio: {
-                const mpq_class& q = std::get<mpq_class>(n.rep_);
-                return round_rational<F>(q.get_num(), q.get_den());
+            case small_integer_index:
+                // The conversion instruction rounds to nearest, ties to even.
+                return static_cast<F>(std::get<small_integer_index>(n.rep_));
+            case big_integer_index:
+                return round_big<F>(std::get<big_integer_index>(n.rep_)->value, big::integer(1));
+            case big_ratio_index: {
+                const detail::big_ratio& r = *std::get<big_ratio_index>(n.rep_);
+                return round_big<F>(r.num, r.den);
             }
             case single_index:
-                return static_cast<F>(std::get<float>(n.rep_));
+                return static_cast<F>(std::get<single_index>(n.rep_));
             case small_ratio_index: {
-                const auto& r = std::get<Number::small_ratio>(n.rep_);
+                const auto& r = std::get<small_ratio_index>(n.rep_);
                 return round_wide_ratio<F>(r.num.value(), r.den.value());
             }
-            case wide_integer:
-                return round_wide_ratio<F>(std::get<wide_halves>(n.rep_).value(), 1);
-            default: {
-                double d = std::get<double>(n.rep_);
+            case wide_integer_index:
+                return round_wide_ratio<F>(std::get<wide_integer_index>(n.rep_).value(), 1);
+            case double_index: {
+                double d = std::get<double_index>(n.rep_);
                 if constexpr (std::is_same_v<F, float>) {
                     // Narrowing a double rounds to nearest; it may overflow.
                     return check_single(static_cast<float>(d));
@@ -312,6 +336,7 @@ struct number_ops {
                 }
             }
         }
+        raise<type_error>("not a number");
     }
 
     enum class op { add, sub, mul, div };
@@ -326,37 +351,34 @@ struct number_ops {
             case op::mul:
                 return a * b;
             case op::div:
-                if (b == F(0)) raise<arithmetic_error>("division by zero");
+                if (b == F(0)) division_by_zero();
                 return a / b;
         }
         return F(0);
     }
 
     static bool is_small(std::size_t k) {
-        return k == small_integer || k == small_ratio_index || k == wide_integer;
+        return k == small_integer_index || k == small_ratio_index || k == wide_integer_index;
     }
 
+    // The terms of a number that is_small accepts.
     static void terms(const Number& n, int128& num, int128& den) {
-        switch (n.rep_.index()) {
-            case small_integer:
-                num = std::get<std::int64_t>(n.rep_);
-                den = 1;
-                return;
-            case wide_integer:
-                num = std::get<wide_halves>(n.rep_).value();
-                den = 1;
-                return;
-            default: {
-                const auto& r = std::get<Number::small_ratio>(n.rep_);
-                num = r.num.value();
-                den = r.den.value();
-            }
+        if (const std::int64_t* v = std::get_if<small_integer_index>(&n.rep_)) {
+            num = *v;
+            den = 1;
+        } else if (const wide_halves* w = std::get_if<wide_integer_index>(&n.rep_)) {
+            num = w->value();
+            den = 1;
+        } else {
+            const auto& r = std::get<small_ratio_index>(n.rep_);
+            num = r.num.value();
+            den = r.den.value();
         }
     }
 
     // Exact arithmetic on integers and ratios whose terms fit 127 bits, in
     // 128 bits. Nothing when a product or sum overflows (never for 64-bit
-    // terms, whose products fit): GMP is needed then.
+    // terms, whose products fit): the big backend is needed then.
     static std::optional<Number> small_exact(op o, const Number& a, const Number& b) {
         int128 an, ad, bn, bd, num = 0, den = 1;
         terms(a, an, ad);
@@ -381,7 +403,7 @@ struct number_ops {
                 den = mul(ad, bd);
                 break;
             case op::div:
-                if (bn == 0) raise<arithmetic_error>("division by zero");
+                if (bn == 0) division_by_zero();
                 num = mul(an, bd);
                 den = mul(ad, bn);
                 if (den < 0) {
@@ -404,12 +426,16 @@ struct number_ops {
         if (den == 1) {
             if (fits_int64(num)) return Number(static_cast<std::int64_t>(num));
             if (fits_wide(num)) return Number(rep(wide_halves::of(num)));
-            return Number::from_mpz(mpz_of(num));
+            return from_big(big::from_wide(num));
         }
         if (fits_wide(num) && fits_wide(den)) {
-            return Number(rep(Number::small_ratio{wide_halves::of(num), wide_halves::of(den)}));
+            return Number(rep(detail::small_ratio{wide_halves::of(num), wide_halves::of(den)}));
         }
-        return Number(rep(mpq_class(mpz_of(num), mpz_of(den))));
+        return from_fraction({big::from_wide(num), big::from_wide(den)});
+    }
+
+    static bool is_integer_index(std::size_t k) {
+        return k == small_integer_index || k == wide_integer_index || k == big_integer_index;
     }
 
     static Number arithmetic(op o, const Number& a, const Number& b) {
@@ -422,8 +448,10 @@ struct number_ops {
             return Number(
                 rep(check_single(apply<float>(o, to_float<float>(a), to_float<float>(b)))));
         }
-        if (ka == small_integer && kb == small_integer) {
-            std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_), z;
+        if (ka == small_integer_index && kb == small_integer_index) {
+            std::int64_t x = std::get<small_integer_index>(a.rep_);
+            std::int64_t y = std::get<small_integer_index>(b.rep_);
+            std::int64_t z;
             switch (o) {
                 case op::add:
                     if (!__builtin_add_overflow(x, y, &z)) return Number(z);
@@ -435,7 +463,7 @@ struct number_ops {
                     if (!__builtin_mul_overflow(x, y, &z)) return Number(z);
                     break;
                 case op::div:
-                    if (y == 0) raise<arithmetic_error>("division by zero");
+                    if (y == 0) division_by_zero();
                     if (y != -1 && x % y == 0) return Number(x / y);
                     break;
             }
@@ -444,45 +472,40 @@ struct number_ops {
         if (is_small(ka) && is_small(kb)) {
             if (std::optional<Number> result = small_exact(o, a, b)) return std::move(*result);
         }
-        if (ka != exact_ratio && kb != exact_ratio && ka != small_ratio_index &&
-            kb != small_ratio_index && o != op::div) {
-            mpz_class x = as_mpz(a), y = as_mpz(b);
+        if (is_integer_index(ka) && is_integer_index(kb) && o != op::div) {
+            big::integer x = as_big(a), y = as_big(b);
             switch (o) {
                 case op::add:
-                    return Number::from_mpz(x + y);
+                    return from_big(x + y);
                 case op::sub:
-                    return Number::from_mpz(x - y);
-                default:
-                    return Number::from_mpz(x * y);
+                    return from_big(x - y);
+                case op::mul:
+                    return from_big(x * y);
+                case op::div:
+                    break;
             }
         }
-        static mpq_class scratch_a, scratch_b;  // storage reused from call to call
-        const mpq_class& x = exact_ref(a, scratch_a);
-        const mpq_class& y = exact_ref(b, scratch_b);
-        mpq_class result;
+        fraction x = as_fraction(a), y = as_fraction(b);
         switch (o) {
             case op::add:
-                mpq_add(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
-                break;
+                return from_fraction(reduced(x.num * y.den + y.num * x.den, x.den * y.den));
             case op::sub:
-                mpq_sub(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
-                break;
+                return from_fraction(reduced(x.num * y.den - y.num * x.den, x.den * y.den));
             case op::mul:
-                mpq_mul(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
-                break;
+                return from_fraction(reduced(x.num * y.num, x.den * y.den));
             case op::div:
-                if (sgn(y) == 0) raise<arithmetic_error>("division by zero");
-                mpq_div(result.get_mpq_t(), x.get_mpq_t(), y.get_mpq_t());
-                break;
+                if (big::sign(y.num) == 0) division_by_zero();
+                return from_fraction(reduced(x.num * y.den, x.den * y.num));
         }
-        return Number::from_mpq(std::move(result));
+        return Number();
     }
 
     // Exact comparison of any two numbers: -1, 0 or 1.
     static int compare(const Number& a, const Number& b) {
         std::size_t ka = a.rep_.index(), kb = b.rep_.index();
-        if (ka == small_integer && kb == small_integer) {
-            std::int64_t x = std::get<std::int64_t>(a.rep_), y = std::get<std::int64_t>(b.rep_);
+        if (ka == small_integer_index && kb == small_integer_index) {
+            std::int64_t x = std::get<small_integer_index>(a.rep_);
+            std::int64_t y = std::get<small_integer_index>(b.rep_);
             return (x > y) - (x < y);
         }
         if (is_small(ka) && is_small(kb)) {
@@ -500,51 +523,57 @@ struct number_ops {
         // float widens to a double exactly too).
         constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;
         auto small_in_double = [](const Number& n) {
-            if (n.rep_.index() != small_integer) return false;
-            std::int64_t v = std::get<std::int64_t>(n.rep_);
-            return v >= -exact_in_double && v <= exact_in_double;
+            const std::int64_t* v = std::get_if<small_integer_index>(&n.rep_);
+            return v && *v >= -exact_in_double && *v <= exact_in_double;
         };
         if ((fa && fb) || (fa && small_in_double(b)) || (fb && small_in_double(a))) {
             double x = to_float<double>(a), y = to_float<double>(b);  // a single widens exactly
             return (x > y) - (x < y);
         }
-        mpq_class x = fa ? mpq_class(to_float<double>(a)) : as_mpq(a);
-        mpq_class y = fb ? mpq_class(to_float<double>(b)) : as_mpq(b);
-        int c = cmp(x, y);
-        return (c > 0) - (c < 0);
+        // Both denominators are positive.
+        fraction x = as_fraction(a), y = as_fraction(b);
+        big::integer left = x.num * y.den, right = y.num * x.den;
+        return (left > right) - (left < right);
     }
 };
 
-Number::Number(const mpz_class& value) : Number(from_mpz(value)) {}
-
-Number Number::from_mpz(mpz_class value) {
-    if (mpz_fits_slong_p(value.get_mpz_t()))
-        return Number(static_cast<std::int64_t>(value.get_si()));
-    if (std::optional<wide_int> wide = wide_of(value.get_mpz_t())) {
-        return Number(rep(wide_halves::of(*wide)));
+std::optional<Number> Number::from_decimal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
     }
-    return Number(rep(std::move(value)));
+    if (text.empty() || text.size() > max_number_digits) return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    while (text.size() > 1 && text[0] == '0') text.remove_prefix(1);
+    if (text.size() <= 18) {  // fits 64 bits
+        std::int64_t v = 0;
+        for (char c : text) v = v * 10 + (c - '0');
+        return Number(negative ? -v : v);
+    }
+    big::integer z = big::from_digits(text);
+    return number_ops::from_big(negative ? big::integer(-z) : std::move(z));
 }
 
-Number Number::from_mpq(mpq_class value) {
-    if (value.get_den() == 1) return from_mpz(value.get_num());
-    std::optional<wide_int> num = wide_of(value.get_num_mpz_t());
-    std::optional<wide_int> den = wide_of(value.get_den_mpz_t());
-    if (num && den) return Number(rep(small_ratio{wide_halves::of(*num), wide_halves::of(*den)}));
-    return Number(rep(std::move(value)));
+Number Number::ratio(const Number& num, const Number& den) {
+    if (!num.is_integer() || !den.is_integer()) raise<type_error>("not an integer");
+    return num / den;
 }
 
-Number Number::ratio(const mpz_class& num, const mpz_class& den) {
-    if (sgn(den) == 0) raise<arithmetic_error>("division by zero");
-    mpq_class q(num, den);
-    q.canonicalize();
-    return from_mpq(std::move(q));
-}
-
-Number Number::ratio(const mpq_class& value) {
-    mpq_class q(value);
-    q.canonicalize();
-    return from_mpq(std::move(q));
+Number Number::power_of_ten(int exponent) {
+    const std::uint32_t k = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent)
+                                         : static_cast<std::uint32_t>(exponent);
+    if (k > max_number_digits) raise<arithmetic_error>("power of ten out of range");
+    if (k <= 38) {
+        const uint128 p = power_of_ten_128(static_cast<int>(k));
+        if (exponent < 0) return number_ops::from_terms(1, static_cast<int128>(p));
+        return number_ops::from_terms(static_cast<int128>(p), 1);
+    }
+    big::integer p = big::power_of_ten(k);
+    if (exponent < 0) return number_ops::from_fraction({big::integer(1), std::move(p)});
+    return number_ops::from_big(std::move(p));
 }
 
 Number Number::single_float(float value) { return Number(rep(check_single(value))); }
@@ -552,57 +581,56 @@ Number Number::double_float(double value) { return Number(rep(check_double(value
 
 kind Number::kind_of_other() const {
     switch (rep_.index()) {
-        case small_integer:
-        case big_integer:
-        case wide_integer:
+        case small_integer_index:
+        case big_integer_index:
+        case wide_integer_index:
             return kind::integer;
-        case exact_ratio:
+        case big_ratio_index:
         case small_ratio_index:
             return kind::ratio;
         case single_index:
             return kind::single_float;
-        default:
+        case double_index:
             return kind::double_float;
     }
-}
-
-mpq_class Number::exact_value() const { return number_ops::as_mpq(*this); }
-
-mpz_class Number::integer_value() const {
-    if (!is_integer()) raise<type_error>("not an integer");
-    return number_ops::as_mpz(*this);
+    return kind::double_float;
 }
 
 bool Number::is_zero() const {
     switch (rep_.index()) {
-        case small_integer:
-            return std::get<std::int64_t>(rep_) == 0;
+        case small_integer_index:
+            return std::get<small_integer_index>(rep_) == 0;
         case single_index:
-            return std::get<float>(rep_) == 0.0f;
+            return std::get<single_index>(rep_) == 0.0f;
         case double_index:
-            return std::get<double>(rep_) == 0.0;
-        default:
-            return false;  // big integers and ratios are never zero
+            return std::get<double_index>(rep_) == 0.0;
+        case big_integer_index:
+        case big_ratio_index:
+        case small_ratio_index:
+        case wide_integer_index:
+            return false;  // never zero, by the invariants
     }
+    return false;
 }
 
 bool Number::is_negative() const {
     switch (rep_.index()) {
-        case small_integer:
-            return std::get<std::int64_t>(rep_) < 0;
-        case big_integer:
-            return sgn(std::get<mpz_class>(rep_)) < 0;
-        case exact_ratio:
-            return sgn(std::get<mpq_class>(rep_)) < 0;
+        case small_integer_index:
+            return std::get<small_integer_index>(rep_) < 0;
+        case big_integer_index:
+            return big::sign(std::get<big_integer_index>(rep_)->value) < 0;
+        case big_ratio_index:
+            return big::sign(std::get<big_ratio_index>(rep_)->num) < 0;
         case single_index:
-            return std::get<float>(rep_) < 0.0f;  // -0.0 is zero, not negative
+            return std::get<single_index>(rep_) < 0.0f;  // -0.0 is zero, not negative
         case double_index:
-            return std::get<double>(rep_) < 0.0;
-        case wide_integer:
-            return std::get<wide_halves>(rep_).value() < 0;
-        default:
-            return std::get<small_ratio>(rep_).num.value() < 0;
+            return std::get<double_index>(rep_) < 0.0;
+        case wide_integer_index:
+            return std::get<wide_integer_index>(rep_).value() < 0;
+        case small_ratio_index:
+            return std::get<small_ratio_index>(rep_).num.value() < 0;
     }
+    return false;
 }
 
 Number Number::op_add(const Number& a, const Number& b) {
@@ -618,17 +646,12 @@ Number Number::op_div(const Number& a, const Number& b) {
     return number_ops::arithmetic(number_ops::op::div, a, b);
 }
 void Number::float_overflow() { values::float_overflow(); }
-void Number::division_by_zero() { raise<arithmetic_error>("division by zero"); }
+void Number::division_by_zero() { values::division_by_zero(); }
 
 Number Number::operator-() const {
-    switch (rep_.index()) {
-        case single_index:
-            return Number(rep(-std::get<float>(rep_)));
-        case double_index:
-            return Number(rep(-std::get<double>(rep_)));
-        default:
-            return Number() - *this;
-    }
+    if (const float* f = std::get_if<single_index>(&rep_)) return Number(rep(-*f));
+    if (const double* d = std::get_if<double_index>(&rep_)) return Number(rep(-*d));
+    return Number() - *this;
 }
 
 bool operator==(const Number& a, const Number& b) { return number_ops::compare(a, b) == 0; }
@@ -641,37 +664,72 @@ bool identical(const Number& a, const Number& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.rep_.index()) {
         case single_index: {
-            float x = std::get<float>(a.rep_), y = std::get<float>(b.rep_);
+            float x = std::get<single_index>(a.rep_), y = std::get<single_index>(b.rep_);
             return std::memcmp(&x, &y, sizeof x) == 0;
         }
         case double_index: {
-            double x = std::get<double>(a.rep_), y = std::get<double>(b.rep_);
+            double x = std::get<double_index>(a.rep_), y = std::get<double_index>(b.rep_);
             return std::memcmp(&x, &y, sizeof x) == 0;
         }
-        default:
-            return a == b;
+        case small_integer_index:
+        case big_integer_index:
+        case big_ratio_index:
+        case small_ratio_index:
+        case wide_integer_index:
+            return a == b;  // one kind, exact: numeric equality is identity
     }
+    return false;
 }
+
+namespace {
+
+std::size_t mix(std::uint64_t a, std::uint64_t b) {
+    return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15u ^ b);
+}
+
+std::size_t big_hash(const big::integer& z) {
+    const big::integer magnitude = big::sign(z) < 0 ? big::integer(-z) : z;
+    const std::uint64_t low = big::to_uint64(big::low_bits(magnitude, 64));
+    return mix(mix(low, big::bit_length(z)), static_cast<std::size_t>(big::sign(z) + 1));
+}
+
+}  // namespace
 
 std::size_t identity_hash(const Number& n) {
     switch (n.rep_.index()) {
-        case small_integer:
-            return std::hash<std::int64_t>{}(std::get<std::int64_t>(n.rep_));
+        case small_integer_index:
+            return std::hash<std::int64_t>{}(std::get<small_integer_index>(n.rep_));
         case single_index: {
             std::uint32_t bits;
-            float f = std::get<float>(n.rep_);
+            float f = std::get<single_index>(n.rep_);
             std::memcpy(&bits, &f, sizeof bits);
             return std::hash<std::uint32_t>{}(bits) ^ 0x5151;
         }
         case double_index: {
             std::uint64_t bits;
-            double d = std::get<double>(n.rep_);
+            double d = std::get<double_index>(n.rep_);
             std::memcpy(&bits, &d, sizeof bits);
             return std::hash<std::uint64_t>{}(bits) ^ 0xdada;
         }
-        default:
-            return std::hash<std::string>{}(print_number(n));
+        // Every exact value has one representation, so hashing its parts
+        // keeps the hash of identical values equal; a big value by its sign,
+        // length and lowest 64 bits, without converting it to decimal.
+        case big_integer_index:
+            return big_hash(std::get<big_integer_index>(n.rep_)->value);
+        case big_ratio_index: {
+            const detail::big_ratio& r = *std::get<big_ratio_index>(n.rep_);
+            return mix(big_hash(r.num), big_hash(r.den));
+        }
+        case small_ratio_index: {
+            const auto& r = std::get<small_ratio_index>(n.rep_);
+            return mix(mix(r.num.low, r.num.high), mix(r.den.low, r.den.high));
+        }
+        case wide_integer_index: {
+            const wide_halves w = std::get<wide_integer_index>(n.rep_);
+            return mix(w.low, w.high);
+        }
     }
+    return 0;
 }
 
 Number abs(const Number& n) { return n.is_negative() ? -n : n; }
@@ -705,16 +763,15 @@ std::size_t count_digits(std::string_view s, std::size_t i) {
     return i - start;
 }
 
+// The integer of one or more decimal digits.
 Number read_integer(std::string_view digits, bool negative) {
     if (digits.size() <= 18) {
         std::int64_t v = 0;
         for (char c : digits) v = v * 10 + (c - '0');
         return Number(negative ? -v : v);
     }
-    mpz_class z;
-    z.set_str(std::string(digits), 10);
-    if (negative) z = -z;
-    return Number(z);
+    big::integer z = big::from_digits(digits);
+    return number_ops::from_big(negative ? big::integer(-z) : std::move(z));
 }
 
 enum class float_marker { none, single, double_ };
@@ -738,18 +795,15 @@ float_marker marker_of(char c) {
     }
 }
 
-template <class F>
-std::optional<F> read_float(std::string_view text) {
-    F value{};
-    auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;  // out of range for its kind: not a number
-    }
-    // "-0.0" denotes zero, whose printed form has no sign: reading it as the
-    // negative zero would give a value that no printed form reads back as.
-    if (value == F(0)) value = F(0);
-    return value;
+// "-0.0" denotes zero, whose printed form has no sign: reading it as the
+// negative zero would give a value that no printed form reads back as.
+std::optional<Number> single_of(std::optional<float> f) {
+    if (!f) return std::nullopt;  // out of range for its kind: not a number
+    return Number::single_float(*f == 0.0f ? 0.0f : *f);
+}
+std::optional<Number> double_of(std::optional<double> d) {
+    if (!d) return std::nullopt;
+    return Number::double_float(*d == 0.0 ? 0.0 : *d);
 }
 
 // Number token forms, each with an optional sign:
@@ -779,11 +833,11 @@ std::optional<Number> read_token(std::string_view t) {
             if (den == 0) return std::nullopt;
             return number_ops::from_terms(negative ? -num : num, den);
         }
-        mpz_class num(std::string(t.substr(int_start, int_digits)), 10);
-        mpz_class den(std::string(t.substr(i + 1)), 10);
-        if (sgn(den) == 0) return std::nullopt;
+        big::integer num = big::from_digits(t.substr(int_start, int_digits));
+        big::integer den = big::from_digits(t.substr(i + 1));
+        if (big::sign(den) == 0) return std::nullopt;
         if (negative) num = -num;
-        return Number::ratio(num, den);
+        return number_ops::from_fraction(reduced(std::move(num), std::move(den)));
     }
     std::size_t frac_digits = 0;
     if (t[i] == '.') {
@@ -807,32 +861,38 @@ std::optional<Number> read_token(std::string_view t) {
         marker = float_marker::single;
     }
     if (exponent.empty() && int_digits > 0 && t[0] != '+') {
-        // "12.5" or "-0.25": the token is already in the form from_chars reads.
-        auto f = read_float<float>(t);
-        if (!f) return std::nullopt;
-        return Number::single_float(*f);
+        // "12.5" or "-0.25": the token is already in the form read_single reads.
+        return single_of(detail::read_single(t));
     }
-    static std::string text;  // storage reused from call to call
-    text.clear();
-    if (negative) text += '-';
-    text.append(t.substr(int_start, int_digits));
-    if (int_digits == 0) text += '0';
+    // The text in the form read_single and read_double take: at most one
+    // character longer than the token (a "0" before a leading point), so
+    // composed on the stack unless the token is long.
+    char short_text[64];
+    std::string long_text;
+    char* begin = short_text;
+    if (t.size() >= sizeof short_text) {
+        long_text.resize(t.size() + 1);
+        begin = long_text.data();
+    }
+    char* p = begin;
+    auto put = [&p](std::string_view part) {
+        std::memcpy(p, part.data(), part.size());
+        p += part.size();
+    };
+    if (negative) *p++ = '-';
+    put(t.substr(int_start, int_digits));
+    if (int_digits == 0) *p++ = '0';
     if (frac_digits > 0) {
-        text += '.';
-        text.append(t.substr(int_start + int_digits + 1, frac_digits));
+        *p++ = '.';
+        put(t.substr(int_start + int_digits + 1, frac_digits));
     }
     if (!exponent.empty()) {
-        text += 'e';
-        text += exponent;
+        *p++ = 'e';
+        put(exponent);
     }
-    if (marker == float_marker::single) {
-        auto f = read_float<float>(text);
-        if (!f) return std::nullopt;
-        return Number::single_float(*f);
-    }
-    auto d = read_float<double>(text);
-    if (!d) return std::nullopt;
-    return Number::double_float(*d);
+    const std::string_view text(begin, static_cast<std::size_t>(p - begin));
+    if (marker == float_marker::single) return single_of(detail::read_single(text));
+    return double_of(detail::read_double(text));
 }
 
 }  // namespace
@@ -843,7 +903,14 @@ std::optional<Number> read_number(std::string_view text) {
     std::size_t start = i;
     while (i < text.size() && !ends_token(text[i])) ++i;
     if (i == start) return std::nullopt;
-    return read_token(text.substr(start, i - start));
+    const std::string_view token = text.substr(start, i - start);
+    // Too many digits? Checked before any room for the value is taken.
+    if (token.size() > max_number_digits &&
+        static_cast<std::size_t>(std::count_if(token.begin(), token.end(), is_digit)) >
+            max_number_digits) {
+        return std::nullopt;
+    }
+    return read_token(token);
 }
 
 // ---------------------------------------------------------------------------
@@ -905,47 +972,7 @@ void write_float_digits(std::string& out, bool negative, std::string_view digits
     out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
-// The significant digits of a float, at most 17 of a double.
-struct digit_buffer {
-    char data[32];
-    std::size_t size = 0;
-
-    std::string_view view() const { return {data, size}; }
-    void drop_trailing_zeros() {
-        while (size > 1 && data[size - 1] == '0') --size;
-    }
-};
-
-// Splits to_chars' scientific output ("-3.9948002e+01") into its significant
-// digits without trailing zeros and its exponent.
-void split_scientific(const char* begin, const char* end, digit_buffer& digits, int& exponent) {
-    const char* p = begin;
-    if (*p == '-') ++p;
-    digits.size = 0;
-    while (p < end && *p != 'e') {
-        if (*p != '.') digits.data[digits.size++] = *p;
-        ++p;
-    }
-    digits.drop_trailing_zeros();
-    ++p;  // 'e'
-    std::from_chars(*p == '+' ? p + 1 : p, end, exponent);
-}
-
 constexpr std::uint64_t ten_to_7 = 10000000, ten_to_8 = 100000000;
-
-// 10^k for k from 0 to 38.
-uint128 power_of_ten_128(int k) {
-    static const auto table = [] {
-        std::array<uint128, 39> powers{};
-        uint128 p = 1;
-        for (auto& entry : powers) {
-            entry = p;
-            p *= 10;
-        }
-        return powers;
-    }();
-    return table[static_cast<std::size_t>(k)];
-}
 
 // |f| * 10^k rounded to an integer, ties to even, when the exact product fits
 // 128-bit arithmetic (k from -38 to 30); nothing otherwise.
@@ -1101,14 +1128,6 @@ void write_single(std::string& out, bool negative, std::uint64_t n, int exponent
     out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
-// Appends the decimal digits of z (with "-" when negative) straight into out.
-void append_digits(std::string& out, mpz_srcptr z) {
-    std::size_t old = out.size();
-    out.resize(old + mpz_sizeinbase(z, 10) + 2);  // digits (perhaps one too many), sign, NUL
-    mpz_get_str(out.data() + old, 10, z);
-    out.resize(old + std::strlen(out.data() + old));
-}
-
 // Appends the decimal digits of v (with "-" when negative).
 void append_wide(std::string& out, int128 v) {
     char buf[48];
@@ -1139,35 +1158,35 @@ bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magni
 
 void print_number(std::string& out, const Number& n) {
     const auto& r = number_ops::of(n);
-    char buf[64];
     switch (r.index()) {
-        case small_integer: {
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(r));
+        case small_integer_index: {
+            char buf[24];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<small_integer_index>(r));
             out.append(buf, end);
             return;
         }
-        case big_integer:
-            append_digits(out, std::get<mpz_class>(r).get_mpz_t());
+        case big_integer_index:
+            big::append_decimal(out, std::get<big_integer_index>(r)->value);
             return;
-        case exact_ratio: {
-            const mpq_class& q = std::get<mpq_class>(r);
-            append_digits(out, q.get_num_mpz_t());
+        case big_ratio_index: {
+            const detail::big_ratio& q = *std::get<big_ratio_index>(r);
+            big::append_decimal(out, q.num);
             out += '/';
-            append_digits(out, q.get_den_mpz_t());
+            big::append_decimal(out, q.den);
             return;
         }
         case small_ratio_index: {
-            const auto& q = std::get<Number::small_ratio>(r);
+            const auto& q = std::get<small_ratio_index>(r);
             append_wide(out, q.num.value());
             out += '/';
             append_wide(out, q.den.value());
             return;
         }
-        case wide_integer:
-            append_wide(out, std::get<wide_halves>(r).value());
+        case wide_integer_index:
+            append_wide(out, std::get<wide_integer_index>(r).value());
             return;
         case single_index: {
-            float f = std::get<float>(r);
+            float f = std::get<single_index>(r);
             if (f == 0.0f) {
                 out += "0.0";
                 return;
@@ -1180,25 +1199,21 @@ void print_number(std::string& out, const Number& n) {
                 write_single(out, f < 0, digits_value, exponent, positional);
                 return;
             }
-            auto [end, ec] =
-                std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
-            digit_buffer digits;
-            split_scientific(buf, end, digits, exponent);
-            write_float_digits(out, f < 0, digits.view(), exponent, positional, 'e');
+            detail::decimal_digits digits;
+            detail::eight_digits(f, digits);
+            write_float_digits(out, f < 0, digits.view(), digits.exponent, positional, 'e');
             return;
         }
-        default: {
-            double d = std::get<double>(r);
+        case double_index: {
+            double d = std::get<double_index>(r);
             if (d == 0.0) {
                 out += "0.0d0";
                 return;
             }
             // The shortest digits that read back as the same double.
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-            digit_buffer digits;
-            int exponent = 0;
-            split_scientific(buf, end, digits, exponent);
-            write_float_digits(out, d < 0, digits.view(), exponent,
+            detail::decimal_digits digits;
+            detail::shortest_digits(d, digits);
+            write_float_digits(out, d < 0, digits.view(), digits.exponent,
                                positional_magnitude(std::fabs(d)), 'd');
             return;
         }

@@ -4,8 +4,6 @@
 // form shown in every answer.
 #pragma once
 
-#include <gmpxx.h>
-
 #include <cmath>
 #include <compare>
 #include <concepts>
@@ -14,55 +12,46 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "values/number_rep.hpp"
 
 namespace values {
 
 enum class kind { integer, ratio, single_float, double_float };
 
-// The 128-bit integer that holds exact values too large for 64 bits and small
-// enough not to need GMP.
-__extension__ typedef __int128 wide_int;
-__extension__ typedef unsigned __int128 wide_uint;
-
-// A wide_int as it is stored in a Number: two 64-bit halves, so that a Number
-// keeps the size and alignment its other kinds need.
-struct wide_halves {
-    std::uint64_t low;
-    std::uint64_t high;
-
-    static constexpr wide_halves of(wide_int v) {
-        const auto u = static_cast<wide_uint>(v);
-        return {static_cast<std::uint64_t>(u), static_cast<std::uint64_t>(u >> 64)};
-    }
-    constexpr wide_int value() const {
-        return static_cast<wide_int>((static_cast<wide_uint>(high) << 64) | low);
-    }
-};
+// The most digits a number may be written with. A token with more (all its
+// digits counted: leading zeros, a denominator's and an exponent's too) is no
+// number, and is refused before any room for its value is taken: GMP ends the
+// process when it runs out of memory, so no text may ask it for an integer of
+// more than about 3.3 million bits (415 KB). Far beyond anything a chemist
+// types.
+inline constexpr std::size_t max_number_digits = 1000000;
 
 class Number {
    public:
-    // How a ratio whose terms both fit 127 bits is held (lowest terms).
-    struct small_ratio {
-        wide_halves num;
-        wide_halves den;
-    };
-
     // The integer 0.
     Number() : rep_(std::int64_t{0}) {}
 
     template <std::integral I>
     requires(!std::same_as<I, bool>) Number(I value) : rep_(static_cast<std::int64_t>(value)) {
         if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
-            if (value > static_cast<I>(INT64_MAX)) rep_ = wide_halves::of(value);
+            if (value > static_cast<I>(INT64_MAX)) {
+                rep_ = detail::wide_halves::of(static_cast<detail::wide_int>(value));
+            }
         }
     }
-    explicit Number(const mpz_class& value);
 
-    // The exact value num/den in lowest terms: an integer when den divides num.
-    // Throws arithmetic_error when den is zero.
-    static Number ratio(const mpz_class& num, const mpz_class& den);
-    static Number ratio(const mpq_class& value);
+    // The integer written as an optional "+" or "-" and decimal digits, at
+    // most max_number_digits of them ("-12", "007"). Nothing for any other
+    // text.
+    static std::optional<Number> from_decimal(std::string_view text);
+    // The exact value num/den of two integers in lowest terms: an integer when
+    // den divides num. Throws arithmetic_error when den is zero, type_error
+    // when either is not an integer.
+    static Number ratio(const Number& num, const Number& den);
+    // 10^exponent exactly: an integer, or the ratio 1/10^-exponent. Throws
+    // arithmetic_error when |exponent| is larger than max_number_digits.
+    static Number power_of_ten(int exponent);
     // Throws arithmetic_error when the value is infinite or not a number.
     static Number single_float(float value);
     static Number double_float(double value);
@@ -81,10 +70,6 @@ class Number {
         if (const std::int64_t* v = std::get_if<std::int64_t>(&rep_)) return *v;
         return std::nullopt;
     }
-    // The value of an exact number. Throws type_error for a float.
-    mpq_class exact_value() const;
-    // The value of an integer. Throws type_error for any other kind.
-    mpz_class integer_value() const;
     // The value held by a single float / double float. Precondition: that kind.
     float single_value() const { return std::get<float>(rep_); }
     double double_value() const { return std::get<double>(rep_); }
@@ -133,13 +118,8 @@ class Number {
     friend std::size_t identity_hash(const Number& n);
 
    private:
-    // Invariants: an integer that fits 64 bits is always held as int64_t, a
-    // larger one whose magnitude fits 127 bits as wide_halves, a ratio whose
-    // terms' magnitudes fit 127 bits as small_ratio (so GMP is used only for
-    // values that need it); a ratio has a denominator greater than 1 and is
-    // in lowest terms; floats are finite.
-    using rep =
-        std::variant<std::int64_t, mpz_class, mpq_class, float, double, small_ratio, wide_halves>;
+    // The alternatives and their invariants: number_rep.hpp.
+    using rep = detail::number_rep;
     explicit Number(rep r) : rep_(std::move(r)) {}
     values::kind kind_of_other() const;
 
@@ -198,8 +178,6 @@ class Number {
         return general(a, b);
     }
 
-    static Number from_mpz(mpz_class value);
-    static Number from_mpq(mpq_class value);
     friend struct number_ops;
 
     rep rep_;
