@@ -400,6 +400,13 @@ def check_hint(page: Page, checks: Checks):
 
 def check_text_stays_text(page: Page, checks: Checks):
     page.load()
+    foreign = page.d.execute_script(
+        "return performance.getEntriesByType('resource').map((e) => e.name)"
+        ".filter((url) => new URL(url).origin !== location.origin);")
+    checks.check(foreign == [], "nothing is fetched from another origin", repr(foreign))
+    page.type_line("Kr")
+    checks.check(page.text_of("announcer").startswith("Krypton (Kr)\nAtomic weight:"),
+                 "the answer is announced to screen readers", repr(page.text_of("announcer")))
     page.type_line('<img src=x onerror="document.title=1"><b>Kr</b>')
     markup = page.d.execute_script(
         "return document.querySelector('#transcript img, #transcript b') !== null"
@@ -439,8 +446,13 @@ def screenshots(page: Page, artifacts: Path):
             name = f"page-{width}{'-dark' if dark else ''}.png"
             page.d.save_screenshot(str(artifacts / name))
             print(f"info screenshot {artifacts / name}")
-    page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    page.type_line("law")  # the menu, with its button to abandon it
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    page.d.save_screenshot(str(artifacts / "page-390-menu.png"))
+    print(f"info screenshot {artifacts / 'page-390-menu.png'}")
+    page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def budgets(page: Page, site: Path, times: list):
