@@ -44,6 +44,7 @@
     hint_suggestion: $('hint-suggestion'),
     hint_use: $('hint-use'),
     abandon: $('abandon'),
+    abandon_what: $('abandon-what'),
     end_input: $('end-input'),
     restart: $('restart'),
     file: $('file'),
@@ -333,7 +334,9 @@
     said = said.trim();
     if (lines > 1) said = `${lines.toLocaleString('en')} lines answered. ${said}`;
     if (engine.state() === awaiting.nothing) said += ' The session has ended.';
-    if (!ui.hint.hidden) said += ` Hint: read as ${ui.hint_read.textContent}; try ${ui.hint_suggestion.textContent}.`;
+    if (!ui.hint.hidden) {
+      said += ` Hint: read as ${ui.hint_read.textContent}; try ${ui.hint_suggestion.textContent}.`;
+    }
     ui.announcer.textContent = said;
   }
 
@@ -351,10 +354,14 @@
   function update_state() {
     const state = engine.state();
     ui.prompt.textContent = transcript.prompt;
-    ui.line.setAttribute('aria-label', state === awaiting.query ? 'Line for Alembra'
-      : transcript.prompt.trim() === '>' ? 'Number of the law' : transcript.prompt.trim());
+    // The name a screen reader gives the input line: a dialogue's question,
+    // rather than the bare "> " of a query or the law menu.
+    const names = { [awaiting.query]: 'Line for Alembra', [awaiting.menu_choice]: 'Number of the law' };
+    ui.line.setAttribute('aria-label', names[state] || transcript.prompt.trim());
     const in_dialogue = state === awaiting.entry || state === awaiting.menu_choice;
     ui.abandon.hidden = !in_dialogue;
+    ui.abandon_what.textContent =
+      state === awaiting.menu_choice ? 'Abandon the law menu' : 'Abandon this dialogue';
     if (state === awaiting.nothing) {
       transcript.settle_prompt();
       transcript.flush();
