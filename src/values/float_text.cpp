@@ -204,23 +204,6 @@ void eight_digits(float f, decimal_digits& out) {
     split_scientific(buf, r.ptr, out);
 }
 
-namespace {
-
-template <class F>
-std::optional<F> read(std::string_view text) {
-    F value{};
-    const char* end = text.data() + text.size();
-    const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    // Out of range for its kind, overflowing or rounding to zero?
-    if (ec != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
-std::optional<float> read_single(std::string_view text) { return read<float>(text); }
-std::optional<double> read_double(std::string_view text) { return read<double>(text); }
-
 #endif
 
 }  // namespace values::detail

@@ -10,6 +10,11 @@
 #include <optional>
 #include <string_view>
 
+#if !ALEMBRA_FLOAT_TEXT_PORTABLE
+#include <charconv>
+#include <cmath>
+#endif
+
 namespace values::detail {
 
 // The significant digits of a nonzero float, without trailing zeros, and the
@@ -32,10 +37,30 @@ void eight_digits(float f, decimal_digits& out);
 
 // The float nearest to the value of a text of the form
 //   ["-"] digits ["." digits] [("e" | "E") ["+" | "-"] digits]
-// ties to even; "-0" reads as the negative zero. Nothing when the text has
-// another form, or when its value is past the float's range or is nonzero and
-// rounds to zero.
+// ties to even; "-0" reads as the negative zero. Nothing when its value is
+// past the float's range or is nonzero and rounds to zero. Callers give no
+// text of another form.
+#if ALEMBRA_FLOAT_TEXT_PORTABLE
 std::optional<float> read_single(std::string_view text);
 std::optional<double> read_double(std::string_view text);
+#else
+// On the standard path reading is in line: it is on the path of every amount
+// a query holds.
+template <class F>
+std::optional<F> read_standard(std::string_view text) {
+    F value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    // Out of range for its kind, overflowing or rounding to zero?
+    if (ec != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+inline std::optional<float> read_single(std::string_view text) {
+    return read_standard<float>(text);
+}
+inline std::optional<double> read_double(std::string_view text) {
+    return read_standard<double>(text);
+}
+#endif
 
 }  // namespace values::detail
