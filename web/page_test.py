@@ -133,7 +133,8 @@ class Server:
         self.url = f"http://127.0.0.1:{self.port}/"
         self.process = subprocess.Popen(
             [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "-d", str(site),
-             str(self.port)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             str(self.port)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         for _ in range(100):
             try:
                 urllib.request.urlopen(self.url, timeout=1).close()
@@ -158,7 +159,8 @@ def start_browser(profile: str):
     options.binary_location = chromium
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1280,900", f"--user-data-dir={profile}"):
+                 "--disable-sync", "--disable-dev-shm-usage", "--window-size=1280,900",
+                 f"--user-data-dir={profile}"):
         options.add_argument(flag)
     # Chromium will not start as root with its sandbox on.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
