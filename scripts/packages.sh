@@ -45,3 +45,9 @@ test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-1
 # dpkg-shlibdeps (which CPack runs for the dependencies), and file, with
 # which CPack finds the executables among the packaged files.
 package_packages=(dpkg-dev file)
+# What the browser page needs: emscripten (whose JavaScript optimizer needs
+# Debian's acorn), CMake, and the header-only libraries of the portable number
+# layer (Boost.Multiprecision, {fmt}). Its test drives Debian's Chromium
+# through ChromeDriver with Selenium.
+web_packages=(emscripten node-acorn cmake make libboost-dev libfmt-dev)
+web_test_packages=(chromium chromium-driver python3-selenium)

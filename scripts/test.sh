@@ -3,11 +3,13 @@
 # transcript tests, the built-in self-test and the installed package; the
 # same again under AddressSanitizer and UndefinedBehaviorSanitizer; the
 # threads test under ThreadSanitizer; the Debian package (built, checked with
-# lintian, unpacked and run); then each fuzz target for a fixed 60 seconds.
+# lintian, unpacked and run); the browser page, built with emscripten and
+# tested in headless Chromium; then each fuzz target for a fixed 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+  "${web_packages[@]}" "${web_test_packages[@]}"
 jobs=$(nproc)
 
 echo "== format check"
@@ -32,6 +34,9 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j"
 
 echo "== Debian package"
 bash tests/package.sh
+
+echo "== the web page in headless Chromium"
+bash web/test.sh
 
 echo "== fuzz targets, 60 seconds each"
 ALEMBRA_FUZZ_DIR=build/fuzz bash fuzz/run.sh 60

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the browser page: the engine compiled to WebAssembly by Debian's
+# emscripten, with the page's files beside it, in build/web/site/ (or the
+# folder given). Open it with
+#   python3 -m http.server -d build/web/site 8000
+# and http://localhost:8000/ in a browser.
+#
+#   bash web/build.sh [SITE_DIR]
+#
+# ALEMBRA_WERROR=ON makes warnings errors, as in the test build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages "${web_packages[@]}"
+build=build/web
+site=$(realpath -m "${1:-$build/site}")
+
+# emscripten runs its JavaScript optimizer with the system's node, which finds
+# Debian's acorn only through NODE_PATH.
+acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package\.json$')
+export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+
+# The compiler must not see the host's /usr/include, whose C library headers
+# clash with emscripten's: only the {fmt} and Boost header folders, linked
+# into a folder of their own that CMake searches as a root.
+root=$PWD/$build/sysroot
+mkdir -p "$root/include"
+ln -sfn /usr/include/fmt "$root/include/fmt"
+ln -sfn /usr/include/boost "$root/include/boost"
+
+emcmake cmake -S . -B "$build/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DALEMBRA_CONSOLE=OFF -DALEMBRA_TESTS=OFF -DALEMBRA_WEB=ON -DALEMBRA_WERROR="${ALEMBRA_WERROR:-OFF}" \
+  -DALEMBRA_BIGNUM=boost -DALEMBRA_FLOAT_TEXT=portable \
+  -DCMAKE_FIND_ROOT_PATH="$root" -DALEMBRA_SITE_DIR="$site" >/dev/null
+cmake --build "$build/cmake" -j"$(nproc)" >/dev/null
+echo "The page is in $site"
