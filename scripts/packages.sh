@@ -38,9 +38,10 @@ build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # pipe tests, the memory check, the fuzz targets (clang with libFuzzer),
 # pkg-config for the outside program built against the installed library,
 # lintian for the Debian package, and the number layer's other backends
-# (Boost.Multiprecision, {fmt}), against which the number tests run too.
+# (Boost.Multiprecision, {fmt}), against which the number tests run too, and
+# Google Benchmark, whose micro-benchmarks are built to keep them compiling.
 test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf lintian
-  libboost-dev libfmt-dev)
+  libboost-dev libfmt-dev libbenchmark-dev)
 # What building the Debian package needs besides: dpkg-buildflags and
 # dpkg-shlibdeps (which CPack runs for the dependencies), and file, with
 # which CPack finds the executables among the packaged files.

@@ -16,7 +16,8 @@ echo "== format check"
 git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
 
 echo "== tests"
-cmake -S . -B build/test -DALEMBRA_WERROR=ON >/dev/null
+# The micro-benchmarks are built too (not run), so that they keep compiling.
+cmake -S . -B build/test -DALEMBRA_WERROR=ON -DALEMBRA_BENCH=ON >/dev/null
 cmake --build build/test -j"$jobs" >/dev/null
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 
