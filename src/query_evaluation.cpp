@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "chemical_compounds/parsing.hpp"
 #include "compound_names.hpp"
 #include "conversions.hpp"
 #include "periodic_table/elements.hpp"
@@ -18,27 +19,16 @@ namespace {
 
 using values::Number;
 
-// The items of the formula being answered, in the storage of the caller's
-// scratch, which is kept from line to line so that the list's storage is
-// reused; the items themselves are let go when the answer is done, and so is
+// The item list of the scratch, emptied for the formula about to be read.
+// The items of the last answer are let go here, at the next line, and so is
 // the storage after a very long formula.
-class formula_scratch {
-   public:
-    explicit formula_scratch(scratch& s) : items_(s.items()) {}
-    ~formula_scratch() {
-        items_.clear();
-        if (items_.capacity() > kept_capacity) compounds::compound().swap(items_);
-    }
-    formula_scratch(const formula_scratch&) = delete;
-    formula_scratch& operator=(const formula_scratch&) = delete;
-
-    compounds::compound& items() { return items_; }
-
-   private:
-    static constexpr std::size_t kept_capacity = 256;
-
-    compounds::compound& items_;
-};
+compounds::compound& fresh_items(scratch& s) {
+    constexpr std::size_t kept_capacity = 256;
+    compounds::compound& items = s.items();
+    items.clear();
+    if (items.capacity() > kept_capacity) compounds::compound().swap(items);
+    return items;
+}
 
 // What an answer builder found: an answer (written), no answer, or an error
 // raised while the answer was built. The builders find the common errors
@@ -103,7 +93,7 @@ void write_report(const elements::element& e, values::stream& out) {
 // and then by name) or of number characters (read as a number: an integer is
 // an atomic number; any other number fails, as get_element raises for it).
 // The empty text, which holds no value, fails too.
-outcome parse_element_query(std::string_view text, values::stream& out) {
+outcome parse_element_query(std::string_view text, values::stream& out, scratch& s) {
     if (text.empty()) return outcome::failed;
     const elements::element* e = nullptr;
     if (query_parsing::nonspace_alphabetic_char(text.front())) {
@@ -119,6 +109,7 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
     }
     if (!e) return outcome::nothing;
     write_report(*e, out);
+    s.parts().element = e;
     return outcome::answered;
 }
 
@@ -126,10 +117,9 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
 // formula is written first, then the description and the weight are found,
 // as the answer reads.
 outcome parse_compound_query(std::string_view text, values::stream& out, scratch& s) {
-    formula_scratch held(s);
-    compounds::compound& c = held.items();
-    if (!compounds::try_parse_resolving(text, c))
-        return outcome::failed;  // a count: no whole number
+    compounds::compound& c = fresh_items(s);
+    std::optional<std::size_t> length = compound_parsing::try_parse_reading(text, c);
+    if (!length) return outcome::failed;  // a count: no whole number
     if (c.empty()) return outcome::nothing;
     if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
@@ -137,11 +127,14 @@ outcome parse_compound_query(std::string_view text, values::stream& out, scratch
     compounds::pprint_compound(c, out);
     // The notes are found by the weight, which is computed once for both.
     Number weight = compounds::formula_weight(c);
-    std::string description =
-        compound_names::description_text(compound_names::notes_for_weight(weight));
-    out.write(description);
+    const compound_names::compound_notes* notes = compound_names::notes_for_weight(weight);
+    out.write(compound_names::description_text(notes));
     out.write("\nFormula weight: ");
     out.write_number(weight);
+    answer_parts& parts = s.parts();
+    parts.formula_length = *length;
+    parts.weight = std::move(weight);
+    parts.notes = notes;
     return outcome::answered;
 }
 
@@ -155,8 +148,7 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     // the table.
     std::optional<Number> n = values::read_number(query.amount);
     if (!n) return outcome::failed;
-    formula_scratch held(s);
-    compounds::compound& c = held.items();
+    compounds::compound& c = fresh_items(s);
     if (!compounds::try_parse_resolving(query.compound, c) || !compounds::resolve(c)) {
         return outcome::failed;
     }
@@ -174,6 +166,7 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     out.write(" g, ");
     out.write_number(a.liters);
     out.write(" L at STP");
+    s.parts().amount = std::move(a);
     return outcome::answered;
 }
 
@@ -204,6 +197,8 @@ std::string parse_query_list(const query_parsing::query_parse_result& query) {
 }
 
 answer_kind answer_query(std::string_view line, values::stream& out, scratch& s) {
+    s.parts() = answer_parts{};
+    fresh_items(s);
     answer_kind kind = answer_kind::none;
     outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading
     if (auto query = query_parsing::amount_query(line)) {
@@ -211,7 +206,7 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
         o = guarded([&] { return write_query_list(*query, out, s); }, out);
     } else if (auto word = query_parsing::number_or_letters(line)) {
         kind = answer_kind::element;
-        o = guarded([&] { return parse_element_query(*word, out); }, out);
+        o = guarded([&] { return parse_element_query(*word, out, s); }, out);
     }
     if (o == outcome::failed) {
         kind = answer_kind::compound;

@@ -263,6 +263,17 @@ std::optional<gas_law> find_gas_law(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<number> read_entry(std::string_view text) {
+    try {
+        if (std::optional<values::Number> n = text_interface::safe_read_number_from_string(text)) {
+            return to_number(*n);
+        }
+    } catch (const std::exception&) {
+        // memory ran out: as an entry that cannot be read
+    }
+    return std::nullopt;
+}
+
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) {
     return guarded<gas_solution>([&]() -> result<gas_solution> {
@@ -301,28 +312,118 @@ result<gas_solution> solve_gas_law(gas_law law,
 }
 
 answer answer_line(std::string_view line) {
+    answerer one;
+    answer_view a = one.answer(line);
+    try {
+        return {a.kind, std::string(a.text)};
+    } catch (const std::exception&) {
+        return {answer_kind::none, std::string(text_interface::bad_query_text)};
+    }
+}
+
+// --- answerer -----------------------------------------------------------
+
+struct answerer::impl {
+    values::stream out;
+    query_evaluation::scratch scratch;
+    answer_kind kind = answer_kind::none;  // of the last answer
+    // A compound answer's: whether the line was read whole, and if not, the
+    // spelling to suggest (found while the line is at hand).
+    bool read_whole = false;
+    std::optional<std::string> suggestion;
+};
+
+answerer::answerer() : impl_(new (std::nothrow) impl) {}
+answerer::~answerer() = default;
+answerer::answerer(answerer&&) noexcept = default;
+answerer& answerer::operator=(answerer&&) noexcept = default;
+
+answer_view answerer::answer(std::string_view line) {
+    const answer_view nothing{answer_kind::none, text_interface::bad_query_text};
+    if (!impl_) impl_.reset(new (std::nothrow) impl);  // moved from, or memory ran out
+    if (!impl_) return nothing;
+    impl& state = *impl_;
+    state.kind = answer_kind::none;
+    state.suggestion.reset();
+    std::string& text = state.out.buffer();
+    // The storage of one huge answer is not kept for the short ones after it.
+    constexpr std::size_t kept_capacity = 1 << 20;
+    if (text.capacity() > kept_capacity) std::string().swap(text);
+    text.clear();
     try {
         if (std::optional<text_interface::command> c = text_interface::get_alembra_command(line)) {
             if (*c == text_interface::command::help) {
+                state.kind = answer_kind::help;
                 return {answer_kind::help, text_interface::help_string()};
             }
+            state.kind = answer_kind::command;
             return {answer_kind::command, {}};
         }
-        values::stream out;
-        switch (query_evaluation::answer_query(line, out)) {
+        switch (query_evaluation::answer_query(line, state.out, state.scratch)) {
             case query_evaluation::answer_kind::amount:
-                return {answer_kind::amount, std::move(out.buffer())};
+                state.kind = answer_kind::amount;
+                return {answer_kind::amount, text};
             case query_evaluation::answer_kind::element:
-                return {answer_kind::element, std::move(out.buffer())};
-            case query_evaluation::answer_kind::compound:
-                return {answer_kind::compound, std::move(out.buffer())};
+                state.kind = answer_kind::element;
+                return {answer_kind::element, text};
+            case query_evaluation::answer_kind::compound: {
+                const std::size_t length = state.scratch.parts().formula_length;
+                state.read_whole = only_spaces_after(line, length);
+                if (!state.read_whole) state.suggestion = suggestion_for(line);
+                state.kind = answer_kind::compound;
+                return {answer_kind::compound, text, length};
+            }
             case query_evaluation::answer_kind::none:
                 break;
         }
     } catch (const std::exception&) {
         // as a line that has no answer
     }
-    return {answer_kind::none, std::string(text_interface::bad_query_text)};
+    return nothing;
+}
+
+answerer::parts answerer::last_parts() const {
+    parts out;
+    if (!impl_) return out;
+    const query_evaluation::answer_parts& found = impl_->scratch.parts();
+    try {
+        switch (impl_->kind) {
+            case answer_kind::element:
+                if (found.element) out.element = to_element(*found.element);
+                break;
+            case answer_kind::compound: {
+                formula f;
+                f.normalized = compounds::pprint_compound_to_text(impl_->scratch.items());
+                if (found.notes) {
+                    f.name = found.notes->name;
+                    f.description = found.notes->description;
+                }
+                if (found.weight) f.weight = to_number(*found.weight);
+                f.read_length = found.formula_length;
+                f.read_whole = impl_->read_whole;
+                f.suggestion = impl_->suggestion;
+                out.formula = std::move(f);
+                break;
+            }
+            case answer_kind::amount:
+                if (found.amount) {
+                    amount a;
+                    a.moles = to_number(found.amount->moles);
+                    a.grams = to_number(found.amount->grams);
+                    a.liters = to_number(found.amount->liters);
+                    a.formula = compounds::pprint_compound_to_text(impl_->scratch.items());
+                    out.amount = std::move(a);
+                }
+                break;
+            case answer_kind::help:
+            case answer_kind::command:
+            case answer_kind::none:
+                break;
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return out;
 }
 
 std::string_view bad_query_text() { return text_interface::bad_query_text; }
