@@ -4,7 +4,7 @@
 # seconds (all at once). Fails when any run ends with a crash, a sanitizer
 # report, a timeout or running out of memory.
 #
-#   fuzz/run.sh SECONDS [TARGET...]     TARGET: api compound number query repl
+#   fuzz/run.sh SECONDS [TARGET...]     TARGET: api batch compound number query repl
 #
 # The corpora grow in $ALEMBRA_FUZZ_DIR (default build-fuzz/libfuzzer), so a
 # later run goes on from where the last one stopped; findings are written to
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 dir=$(realpath -m "${ALEMBRA_FUZZ_DIR:-$root/build-fuzz/libfuzzer}")
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(api compound number query repl)
+[ ${#targets[@]} -gt 0 ] || targets=(api batch compound number query repl)
 cxx=$(command -v clang++-14 || command -v clang++)
 jobs=$(nproc)
 
@@ -34,7 +34,7 @@ bash fuzz/make_corpus.sh "$dir/seeds"
 
 dictionary() {
   case $1 in
-    api | query | repl) echo "-dict=$root/fuzz/alembra.dict" ;;
+    api | batch | query | repl) echo "-dict=$root/fuzz/alembra.dict" ;;
     number) echo "-dict=$root/fuzz/number.dict" ;;
   esac
 }
