@@ -4,6 +4,7 @@
 
 #include <array>
 #include <new>
+#include <unordered_map>
 
 #include "api/spelling.hpp"
 #include "chemical_compounds/compounds.hpp"
@@ -66,6 +67,23 @@ element to_element(const elements::element& e) {
     return out;
 }
 
+// The public record of an element, made once per element of the table on
+// first use, since making one prints three numbers. Element records never
+// change and are never freed; a record added to the table later (only tests
+// do that) has none made ahead and is converted each time.
+element public_element(const elements::element& e) {
+    using record_map = std::unordered_map<const elements::element*, element>;
+    static const record_map records = [] {
+        record_map made;
+        for (const elements::element* in_table : elements::elements_table()) {
+            made.emplace(in_table, to_element(*in_table));
+        }
+        return made;
+    }();
+    auto found = records.find(&e);
+    return found != records.end() ? found->second : to_element(e);
+}
+
 error no_element(std::string_view what) {
     return error{errc::not_found,
                  values::format(values::to_text, "No element is called ~S.", what)};
@@ -97,13 +115,24 @@ std::optional<read_result> read_resolved(std::string_view text) {
     return r;
 }
 
+// Whether the text reads whole as a formula whose elements are all in the
+// table, with the items read put into `items`. Raises nothing for a text that
+// is no such formula (only the grammar's nesting limit raises), since this is
+// asked of every line without an answer, and raising costs far more than the
+// reading.
+bool reads_whole(std::string_view text, compounds::compound& items) {
+    std::optional<std::size_t> length = compound_parsing::try_parse_reading(text, items);
+    return length && !items.empty() && compounds::resolve(items) &&
+           only_spaces_after(text, *length);
+}
+
 std::optional<std::string> suggestion_for(std::string_view text) {
     std::optional<std::string> candidate = spelling::respell(text);
     if (!candidate || *candidate == text) return std::nullopt;
     try {
-        std::optional<read_result> r = read_resolved(*candidate);
-        if (!r || !only_spaces_after(*candidate, r->length)) return std::nullopt;
-        (void)compounds::formula_weight(r->items);  // one that weighs too much is no help
+        compounds::compound items;
+        if (!reads_whole(*candidate, items)) return std::nullopt;
+        (void)compounds::formula_weight(items);  // one that weighs too much is no help
     } catch (const values::error&) {
         return std::nullopt;
     }
@@ -165,7 +194,7 @@ result<element> find_element(std::string_view designator) {
             e = elements::atomic_number_element(*n);
         }
         if (e == nullptr) return no_element(designator);
-        return to_element(*e);
+        return public_element(*e);
     });
 }
 
@@ -177,14 +206,14 @@ result<element> find_element(std::int64_t atomic_number) {
                          values::format(values::to_text, "No element has the atomic number ~A.",
                                         values::Number(atomic_number))};
         }
-        return to_element(*e);
+        return public_element(*e);
     });
 }
 
 std::vector<element> all_elements() {
     try {
         std::vector<element> out;
-        for (const elements::element* e : elements::elements_table()) out.push_back(to_element(*e));
+        for (const elements::element* e : elements::elements_table()) out.push_back(public_element(*e));
         return out;
     } catch (const std::exception&) {
         return {};
@@ -213,8 +242,8 @@ result<formula> read_formula(std::string_view text) {
 
 std::optional<std::string> suggest_spelling(std::string_view text) {
     try {
-        std::optional<read_result> r = read_resolved(text);
-        if (r && only_spaces_after(text, r->length)) return std::nullopt;
+        compounds::compound items;
+        if (reads_whole(text, items)) return std::nullopt;
         return suggestion_for(text);
     } catch (const values::error&) {
         return suggestion_for(text);
@@ -389,7 +418,7 @@ answerer::parts answerer::last_parts() const {
     try {
         switch (impl_->kind) {
             case answer_kind::element:
-                if (found.element) out.element = to_element(*found.element);
+                if (found.element) out.element = public_element(*found.element);
                 break;
             case answer_kind::compound: {
                 formula f;

@@ -1,0 +1,218 @@
+// JSON strings and numbers.
+#include "batch/json.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace json {
+
+namespace {
+
+// Whether the byte goes into a JSON string as it is: ASCII from the space
+// on, other than the quote and the backslash.
+constexpr std::array<bool, 256> make_plain_bytes() {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7f; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}
+constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
+
+// Whether any of the eight bytes of the word does not go in as it is: one
+// below 0x20, a quote, a backslash, or one from 0x80 up. A byte's top bit in
+// each term is set only by such a byte, or by a borrow out of a lower byte
+// that is one, so the test has no false alarm.
+constexpr bool has_special_byte(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t tops = 0x8080808080808080;
+    const std::uint64_t quote = w ^ (ones * '"');
+    const std::uint64_t backslash = w ^ (ones * '\\');
+    return ((w - ones * 0x20) | (quote - ones) | (backslash - ones) | w) & tops;
+}
+
+// The end of the run of bytes from `i` on that go in as they are.
+std::size_t plain_run_end(std::string_view bytes, std::size_t i) {
+    while (i + 8 <= bytes.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        if (has_special_byte(w)) break;
+        i += 8;
+    }
+    while (i < bytes.size() && plain_bytes[static_cast<unsigned char>(bytes[i])]) ++i;
+    return i;
+}
+
+char* write_escaped_control(char* p, unsigned char c) {
+    char short_form = 0;
+    switch (c) {
+        case '\b':
+            short_form = 'b';
+            break;
+        case '\f':
+            short_form = 'f';
+            break;
+        case '\n':
+            short_form = 'n';
+            break;
+        case '\r':
+            short_form = 'r';
+            break;
+        case '\t':
+            short_form = 't';
+            break;
+        default:
+            break;
+    }
+    *p++ = '\\';
+    if (short_form != 0) {
+        *p++ = short_form;
+        return p;
+    }
+    constexpr std::string_view hex = "0123456789abcdef";
+    std::memcpy(p, "u00", 3);
+    p[3] = hex[c >> 4];
+    p[4] = hex[c & 0xf];
+    return p + 5;
+}
+
+}  // namespace
+
+// The ranges are those of well-formed
+// sequences: the second byte of E0, ED, F0 and F4 is narrower than 80..BF,
+// which rules out overlong forms, surrogates and values past U+10FFFF.
+//   { 00..7F
+//   | C2..DF 80..BF
+//   | E0 A0..BF 80..BF | E1..EC 80..BF 80..BF | ED 80..9F 80..BF | EE..EF 80..BF 80..BF
+//   | F0 90..BF 80..BF 80..BF | F1..F3 80..BF 80..BF 80..BF | F4 80..8F 80..BF 80..BF }
+std::size_t utf8_length(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const auto within = [&](std::size_t i, std::uint8_t low, std::uint8_t high) {
+        return i < text.size() && byte(i) >= low && byte(i) <= high;
+    };
+    const std::uint8_t lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (lead < 0xc2) return 0;  // a continuation byte, or an overlong C0/C1
+    if (lead < 0xe0) return within(1, 0x80, 0xbf) ? 2 : 0;
+    if (lead < 0xf0) {
+        const std::uint8_t low = lead == 0xe0 ? 0xa0 : 0x80;
+        const std::uint8_t high = lead == 0xed ? 0x9f : 0xbf;
+        return within(1, low, high) && within(2, 0x80, 0xbf) ? 3 : 0;
+    }
+    if (lead < 0xf5) {
+        const std::uint8_t low = lead == 0xf0 ? 0x90 : 0x80;
+        const std::uint8_t high = lead == 0xf4 ? 0x8f : 0xbf;
+        return within(1, low, high) && within(2, 0x80, 0xbf) && within(3, 0x80, 0xbf) ? 4 : 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// Writes the bytes as a JSON string at p, which has room for the longest
+// form, 6 * bytes.size() + 2; returns the end of what was written.
+char* write_string(char* p, std::string_view bytes) {
+    *p++ = '"';
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // The run of bytes that go in as they are, copied at once.
+        const std::size_t run = plain_run_end(bytes, i);
+        std::memcpy(p, bytes.data() + i, run - i);
+        p += run - i;
+        i = run;
+        if (i == bytes.size()) break;
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20) {
+            p = write_escaped_control(p, c);
+            ++i;
+        } else if (std::size_t length = utf8_length(bytes.substr(i)); length > 0) {
+            std::memcpy(p, bytes.data() + i, length);  // a character past ASCII
+            p += length;
+            i += length;
+        } else {
+            std::memcpy(p, "\\ufffd", 6);
+            p += 6;
+            ++i;
+        }
+    }
+    *p++ = '"';
+    return p;
+}
+
+}  // namespace
+
+void append_string(std::string& out, std::string_view bytes) {
+    writer w(out);
+    w.string(bytes);
+}
+
+void writer::string(std::string_view bytes) {
+    room(6 * bytes.size() + 2);
+    p_ = write_string(p_, bytes);
+}
+
+void writer::number(double value) {
+    constexpr std::size_t longest = 32;  // the shortest form of a double takes at most 24
+    char* p = room(longest);
+    if (!std::isfinite(value)) {
+        std::memcpy(p, "null", 4);
+        p_ += 4;
+        return;
+    }
+    p_ = std::to_chars(p, p + longest, value).ptr;
+}
+
+void writer::count(std::uint64_t value) {
+    constexpr std::size_t longest = 20;
+    char* p = room(longest);
+    p_ = std::to_chars(p, p + longest, value).ptr;
+}
+
+void writer::grow(std::size_t n) {
+    constexpr std::size_t step = 1024;
+    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(used + std::max(n, step));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+}
+
+bool is_number(std::string_view text) {
+    std::size_t i = 0;
+    const auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto digits = [&] {  // one or more
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+        return true;
+    };
+    if (i < text.size() && text[i] == '-') ++i;
+    if (i < text.size() && text[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+void append_number(std::string& out, double value) {
+    writer w(out);
+    w.number(value);
+}
+
+}  // namespace json
