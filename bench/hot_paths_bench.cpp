@@ -9,6 +9,7 @@
 #include "chemical_compounds/compounds.hpp"
 #include "compound_names.hpp"
 #include "conversions.hpp"
+#include "query_evaluation.hpp"
 #include "startup_order.hpp"
 #include "values/number.hpp"
 
@@ -56,7 +57,7 @@ void parse_and_weigh_bench(benchmark::State& state, std::string_view text) {
 }
 
 void parse_query_bench(benchmark::State& state, std::string_view line) {
-    for (auto _ : state) benchmark::DoNotOptimize(conversions::parse_query(line));
+    for (auto _ : state) benchmark::DoNotOptimize(query_evaluation::parse_query(line));
 }
 
 constexpr const char* formulas[] = {"H2 O", "C6 H12 O6", "Ca (O H)2", "Mg3 (P O4)2",

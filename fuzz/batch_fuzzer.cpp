@@ -2,14 +2,13 @@
 // the JSON string of any bytes) is one line of valid UTF-8 with every control
 // character escaped, the plain record ends in a blank line, and the command
 // line, split at NUL bytes, parses or gives a usage error.
+#include <alembra/alembra.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <alembra/alembra.hpp>
 
 #include "batch/json.hpp"
 #include "batch/options.hpp"

@@ -58,9 +58,8 @@ enum class answer_kind { none, amount, element, compound };
 
 // Writes the answer to a query line as typed into the text buffer and says
 // which attempt gave it, with its parts in the scratch; none, with the buffer
-// as it was, when the line has no answer. An error or an allocation failure while an answer is built
-// sends the line on to the next attempt, or after the last, to none. Never
-// throws.
+// as it was, when the line has no answer. An error or an allocation failure while an answer is
+// built sends the line on to the next attempt, or after the last, to none. Never throws.
 answer_kind answer_query(std::string_view line, values::stream& out, scratch& s);
 answer_kind answer_query(std::string_view line, values::stream& out);
 

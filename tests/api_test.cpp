@@ -189,8 +189,8 @@ TEST(Api, AnswererAgreesWithTheSeparateCalls) {
         return f + "O";
     }();
     const std::string_view lines[] = {
-        "12 mg H2", "Kr", "C6 H12 O6", "H2O",   "Bh",   "5 ml H2 O", long_formula, "h2 o",
-        "NaCl",     "",   "help",      "boyle", "4/2", "1 L O2",     "Ca (O H)2  ", "CuSO4"};
+        "12 mg H2", "Kr", "C6 H12 O6", "H2O",   "Bh",  "5 ml H2 O", long_formula,  "h2 o",
+        "NaCl",     "",   "help",      "boyle", "4/2", "1 L O2",    "Ca (O H)2  ", "CuSO4"};
     alembra::answerer answers;
     for (std::string_view line : lines) {
         SCOPED_TRACE(line.substr(0, 20));
@@ -251,8 +251,8 @@ TEST(Api, ReadEntry) {
         std::optional<std::string_view> number;
     };
     const row rows[] = {
-        {"100", "100"}, {"1/2", "1/2"}, {"2.5", "2.5"}, {"0", "0"},        {"4/2", "2"},
-        {"", {}},       {"  ", {}},     {"abc", {}},    {"12abc", {}},      {"1/0", {}},
+        {"100", "100"}, {"1/2", "1/2"}, {"2.5", "2.5"}, {"0", "0"},    {"4/2", "2"},
+        {"", {}},       {"  ", {}},     {"abc", {}},    {"12abc", {}}, {"1/0", {}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);

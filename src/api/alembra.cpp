@@ -213,7 +213,8 @@ result<element> find_element(std::int64_t atomic_number) {
 std::vector<element> all_elements() {
     try {
         std::vector<element> out;
-        for (const elements::element* e : elements::elements_table()) out.push_back(public_element(*e));
+        for (const elements::element* e : elements::elements_table())
+            out.push_back(public_element(*e));
         return out;
     } catch (const std::exception&) {
         return {};

@@ -186,7 +186,9 @@ void writer::grow(std::size_t n) {
 
 bool is_number(std::string_view text) {
     std::size_t i = 0;
-    const auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto digit = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
     const auto digits = [&] {  // one or more
         if (!digit(i)) return false;
         while (digit(i)) ++i;

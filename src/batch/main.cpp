@@ -4,6 +4,7 @@
 // was answered.
 #include <unistd.h>
 
+#include <alembra/alembra.hpp>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <alembra/alembra.hpp>
 
 #include "batch/line_input.hpp"
 #include "batch/options.hpp"
@@ -43,23 +42,17 @@ class driver {
         } catch (const std::exception&) {  // memory ran out while the record was made
             out_.buffer().resize(out_mark);
             err_.buffer().resize(err_mark);
-            unanswerable();
+            record_unanswerable();
             return !out_.failed();
         }
-        out_.written();
-        err_.written();
+        written();
         return !out_.failed();
     }
 
-    // A line that could not be held or answered.
-    void unanswerable() {
-        all_answered_ = false;
-        try {
-            report::unanswerable_line(count_, how_, out_.buffer(), err_.buffer());
-        } catch (const std::exception&) {
-        }
-        out_.written();
-        err_.written();
+    // A line too long to be held in the memory there is.
+    void unheld() {
+        ++count_;
+        record_unanswerable();
     }
 
     void solve(const options::command_line& c) {
@@ -85,9 +78,22 @@ class driver {
         return all_answered_ ? all_answered : some_unanswered;
     }
 
-    void next_line_number() { ++count_; }
-
    private:
+    // The record of the count_-th line, which could not be held or answered.
+    void record_unanswerable() {
+        all_answered_ = false;
+        try {
+            report::unanswerable_line(count_, how_, out_.buffer(), err_.buffer());
+        } catch (const std::exception&) {
+        }
+        written();
+    }
+
+    // Both written out once either holds a good deal, in the order of flush.
+    void written() {
+        if (out_.full() || err_.full()) flush();
+    }
+
     report::style how_;
     output::sink out_;
     output::sink err_;
@@ -108,8 +114,7 @@ int run(const options::command_line& c) {
         line_input::reader input(STDIN_FILENO, [&d] { d.flush(); });
         while (std::optional<line_input::line> l = input.next()) {
             if (l->too_long) {
-                d.next_line_number();
-                d.unanswerable();
+                d.unheld();
             } else if (!d.answer(l->text)) {
                 break;
             }
@@ -137,8 +142,8 @@ int main(int argc, char** argv) {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         options::parsed p = options::parse(args);
         if (!p.ok) {
-            write_all(STDERR_FILENO, "alembra-batch: " + p.error +
-                                         "\nTry \"alembra-batch --help\" for more.\n");
+            write_all(STDERR_FILENO,
+                      "alembra-batch: " + p.error + "\nTry \"alembra-batch --help\" for more.\n");
             return usage_error;
         }
         switch (p.ok->what) {

@@ -20,7 +20,8 @@ std::string keys_of(alembra::gas_law law) {
 
 // Reads the quantities of --law into the entries of the law; the text of the
 // usage error when they do not fit it.
-std::optional<std::string> read_quantities(command_line& o, std::span<const std::string_view> args) {
+std::optional<std::string> read_quantities(command_line& o,
+                                           std::span<const std::string_view> args) {
     std::span<const alembra::gas_quantity> asked = alembra::quantities(*o.law);
     const std::string prefix = "--law " + o.law_name + ": ";
     o.entries.assign(asked.size(), std::nullopt);

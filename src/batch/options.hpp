@@ -1,13 +1,12 @@
 // The command line of alembra-batch: what to do, and how to write it.
 #pragma once
 
+#include <alembra/alembra.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <alembra/alembra.hpp>
 
 namespace options {
 

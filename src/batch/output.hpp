@@ -15,16 +15,15 @@ class sink {
     sink& operator=(const sink&) = delete;
 
     // The buffer that the next text is appended to; it is written out by
-    // flush, or by written() once it holds a good deal.
+    // flush, which the owner calls once the buffer is full.
     std::string& buffer() { return buffer_; }
-    // Says that text was appended to buffer(): writes it out when it has
-    // grown large.
-    void written() {
-        if (buffer_.size() >= flush_threshold) flush();
-    }
+    // Whether the buffer holds a good deal: half a pipe's capacity, so that
+    // each write fits a pipe that its reader has emptied, rather than
+    // filling it and waiting on it for the last few bytes.
+    bool full() const { return buffer_.size() >= flush_threshold; }
     void write(std::string_view text) {
         buffer_.append(text);
-        written();
+        if (full()) flush();
     }
     // Writes out what is buffered. After a failure nothing more is written
     // and the buffer is emptied each time.

@@ -182,7 +182,7 @@ void partly_read(std::string& err, std::string_view line, std::string_view norma
     err += '\n';
 }
 
-// "NaCl: no answer; try Na Cl", "quit: no answer; it ends the console only"
+// "NaCl: no answer; try Na Cl", "quit: no answer; it only ends the console"
 void no_answer(std::string& err, std::string_view line, std::string_view hint) {
     err += shown(line);
     err += ": no answer";
@@ -235,8 +235,8 @@ std::string shown(std::string_view text) {
     return s;
 }
 
-bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers,
-                 style how, std::string& out, std::string& err) {
+bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
+                 std::string& out, std::string& err) {
     const alembra::answer_view a = answers.answer(line);
     const bool ok = answered(a.kind);
     const std::string_view text = ok ? a.text : alembra::bad_query_text();
@@ -260,7 +260,8 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
         if (parts->element) element_object(record, *parts->element);
         if (parts->formula) compound_object(record, *parts->formula);
         if (parts->amount) amount_object(record, *parts->amount);
-        if (a.kind == alembra::answer_kind::none) record.optional_text(R"("suggestion":)", suggestion);
+        if (a.kind == alembra::answer_kind::none)
+            record.optional_text(R"("suggestion":)", suggestion);
         record.text(R"("text":)", text);
         record.end();
         w.character('\n');
@@ -276,9 +277,9 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
             no_answer(err, line, suggestion ? "try " + shown(*suggestion) : std::string());
         } else if (partial && parts->formula) {
             const alembra::formula& f = *parts->formula;
-            partly_read(err, line, f.normalized,
-                        f.suggestion ? std::optional<std::string_view>(*f.suggestion)
-                                     : std::nullopt);
+            partly_read(
+                err, line, f.normalized,
+                f.suggestion ? std::optional<std::string_view>(*f.suggestion) : std::nullopt);
         }
     }
     return ok;

@@ -3,11 +3,10 @@
 // standard error.
 #pragma once
 
+#include <alembra/alembra.hpp>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <alembra/alembra.hpp>
 
 #include "batch/options.hpp"
 
@@ -36,8 +35,8 @@ struct style {
 //    ["amount": {"formula", "moles", "grams", "liters"},]
 //    ["suggestion": TEXT or null,]  (kind none only)
 //    "text": TEXT}
-bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers,
-                 style how, std::string& out, std::string& err);
+bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
+                 std::string& out, std::string& err);
 
 // A line that could not be held or answered in the memory there is: written
 // as a line with no answer whose input is empty. Always false.

@@ -33,17 +33,18 @@ TEST(JsonString, Escapes) {
         {"\x7f", "\"\x7f\""},
         // Well-formed UTF-8 of every length is kept as it is.
         {"Cu S O4 \xc2\xb7 5 H2 O", "\"Cu S O4 \xc2\xb7 5 H2 O\""},
-        {"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf", "\"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf\""},
+        {"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
+         "\"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf\""},
         {"\xed\x9f\xbf", "\"\xed\x9f\xbf\""},  // U+D7FF, just below the surrogates
         // Each byte of no well-formed sequence becomes the replacement character.
         {"\xff", R"("\ufffd")"},
-        {"a\x80z", R"("a\ufffdz")"},                 // a stray continuation byte
-        {"\xc0\xaf", R"("\ufffd\ufffd")"},           // an overlong '/'
-        {"\xe0\x80\xaf", R"("\ufffd\ufffd\ufffd")"}, // an overlong '/' in three bytes
-        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"}, // a surrogate
+        {"a\x80z", R"("a\ufffdz")"},                            // a stray continuation byte
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},                      // an overlong '/'
+        {"\xe0\x80\xaf", R"("\ufffd\ufffd\ufffd")"},            // an overlong '/' in three bytes
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
         {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
-        {"\xe2\x82", R"("\ufffd\ufffd")"},           // cut short at the end
-        {"\xe2\x82z", R"("\ufffd\ufffdz")"},         // cut short before ASCII
+        {"\xe2\x82", R"("\ufffd\ufffd")"},                      // cut short at the end
+        {"\xe2\x82z", R"("\ufffd\ufffdz")"},                    // cut short before ASCII
         {"\xf5\x80\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
     };
     for (const row& r : rows) {
@@ -98,12 +99,9 @@ TEST(JsonNumber, ShortestFormThatReadsBack) {
         std::string_view json;
     };
     const row rows[] = {
-        {0.012, "0.012"},
-        {83.80000305175781, "83.80000305175781"},
-        {50.0, "50"},
-        {-0.5, "-0.5"},
-        {1e300, "1e+300"},
-        {std::numeric_limits<double>::infinity(), "null"},
+        {0.012, "0.012"},       {83.80000305175781, "83.80000305175781"},
+        {50.0, "50"},           {-0.5, "-0.5"},
+        {1e300, "1e+300"},      {std::numeric_limits<double>::infinity(), "null"},
         {std::nan(""), "null"},
     };
     for (const row& r : rows) {
