@@ -24,7 +24,11 @@ std::optional<line> reader::next() {
     std::size_t scanned = 0;  // bytes of the unread text known to hold no line break
     for (;;) {
         const std::string_view text = unread();
-        if (const void* found = std::memchr(text.data() + scanned, '\n', text.size() - scanned)) {
+        const void* found = nullptr;
+        if (scanned < text.size()) {  // (no buffer at all before the first read)
+            found = std::memchr(text.data() + scanned, '\n', text.size() - scanned);
+        }
+        if (found != nullptr) {
             const std::size_t length = static_cast<const char*>(found) - text.data();
             start_ += length + 1;
             std::string_view l = text.substr(0, length);
