@@ -20,14 +20,22 @@ namespace {
 using values::Number;
 
 // The item list of the scratch, emptied for the formula about to be read.
-// The items of the last answer are let go here, at the next line, and so is
-// the storage after a very long formula.
+// The items of the last formula are let go here, and so is the storage after
+// a very long one.
 compounds::compound& fresh_items(scratch& s) {
     constexpr std::size_t kept_capacity = 256;
     compounds::compound& items = s.items();
     items.clear();
     if (items.capacity() > kept_capacity) compounds::compound().swap(items);
     return items;
+}
+
+// Where what the writer writes lands in the buffer.
+template <class Writer>
+piece written(values::stream& out, Writer&& write) {
+    const std::size_t begin = out.buffer().size();
+    write();
+    return {begin, out.buffer().size()};
 }
 
 // What an answer builder found: an answer (written), no answer, or an error
@@ -124,14 +132,16 @@ outcome parse_compound_query(std::string_view text, values::stream& out, scratch
     if (!compounds::resolve(c)) return outcome::failed;  // an element not in the table
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
     out.write("Compound: ");
-    compounds::pprint_compound(c, out);
+    const piece formula_text = written(out, [&] { compounds::pprint_compound(c, out); });
     // The notes are found by the weight, which is computed once for both.
     Number weight = compounds::formula_weight(c);
     const compound_names::compound_notes* notes = compound_names::notes_for_weight(weight);
     out.write(compound_names::description_text(notes));
     out.write("\nFormula weight: ");
-    out.write_number(weight);
+    const piece weight_text = written(out, [&] { out.write_number(weight); });
     answer_parts& parts = s.parts();
+    parts.formula_text = formula_text;
+    parts.weight_text = weight_text;
     parts.formula_length = *length;
     parts.weight = std::move(weight);
     parts.notes = notes;
@@ -158,15 +168,16 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     }
     conversions::conversion a = conversions::convert_amount(*n, c, query.units);
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
-    out.write_number(a.moles);
+    answer_parts& parts = s.parts();
+    parts.moles_text = written(out, [&] { out.write_number(a.moles); });
     out.write(" mol of ");
-    compounds::pprint_compound(c, out);
+    parts.formula_text = written(out, [&] { compounds::pprint_compound(c, out); });
     out.write(", ");
-    out.write_number(a.grams);
+    parts.grams_text = written(out, [&] { out.write_number(a.grams); });
     out.write(" g, ");
-    out.write_number(a.liters);
+    parts.liters_text = written(out, [&] { out.write_number(a.liters); });
     out.write(" L at STP");
-    s.parts().amount = std::move(a);
+    parts.amount = std::move(a);
     return outcome::answered;
 }
 

@@ -17,9 +17,18 @@
 
 namespace query_evaluation {
 
+// Where a printed piece of an answer lies in the text buffer it was written
+// to: bytes [begin, end).
+struct piece {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 // What the last answer was made of, for a caller that wants its parts as
-// well as its text. Each field is set by the answer of its kind only; the
-// formula of a compound or an amount answer is the scratch's items().
+// well as its text. Each field is set by the answer of its kind only. The
+// pieces say where the answer printed its formula and numbers, so that a
+// caller takes them from the text instead of printing them again (and they
+// cannot differ from it).
 struct answer_parts {
     const elements::element* element = nullptr;  // an element answer's record
     // A compound answer's: how many bytes of the line the formula took up
@@ -28,6 +37,10 @@ struct answer_parts {
     std::optional<values::Number> weight;
     const compound_names::compound_notes* notes = nullptr;
     std::optional<conversions::conversion> amount;  // an amount answer's
+    // The printed formula of a compound or an amount answer; the weight of a
+    // compound answer; the moles, grams and litres of an amount answer ("NIL"
+    // where absent).
+    piece formula_text, weight_text, moles_text, grams_text, liters_text;
 };
 
 // Storage that answering reuses from line to line. Each caller that answers
@@ -39,8 +52,7 @@ class scratch {
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;
 
-    // The item list that formulas are read into. After a compound or an
-    // amount answer it holds that answer's formula until the next line.
+    // The item list that formulas are read into.
     compounds::compound& items() { return items_; }
     const compounds::compound& items() const { return items_; }
 

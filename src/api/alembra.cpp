@@ -50,6 +50,18 @@ number to_number(const values::Number& n) {
     return out;
 }
 
+// A number whose text is printed already.
+number to_number(const values::Number& n, std::string_view printed) {
+    number out;
+    out.text = printed;
+    try {
+        out.value = values::to_float64(n);
+    } catch (const values::arithmetic_error&) {
+        // beyond a double's range: the text alone
+    }
+    return out;
+}
+
 std::optional<number> to_number(const std::optional<values::Number>& n) {
     if (!n) return std::nullopt;
     return to_number(*n);
@@ -416,6 +428,16 @@ answerer::parts answerer::last_parts() const {
     parts out;
     if (!impl_) return out;
     const query_evaluation::answer_parts& found = impl_->scratch.parts();
+    // The formula and the numbers as the answer printed them.
+    const std::string_view text = impl_->out.buffer();
+    const auto printed = [&](query_evaluation::piece p) {
+        return text.substr(p.begin, p.end - p.begin);
+    };
+    const auto printed_number = [&](const std::optional<values::Number>& n,
+                                    query_evaluation::piece p) -> std::optional<number> {
+        if (!n) return std::nullopt;
+        return to_number(*n, printed(p));
+    };
     try {
         switch (impl_->kind) {
             case answer_kind::element:
@@ -423,12 +445,12 @@ answerer::parts answerer::last_parts() const {
                 break;
             case answer_kind::compound: {
                 formula f;
-                f.normalized = compounds::pprint_compound_to_text(impl_->scratch.items());
+                f.normalized = printed(found.formula_text);
                 if (found.notes) {
                     f.name = found.notes->name;
                     f.description = found.notes->description;
                 }
-                if (found.weight) f.weight = to_number(*found.weight);
+                if (found.weight) f.weight = to_number(*found.weight, printed(found.weight_text));
                 f.read_length = found.formula_length;
                 f.read_whole = impl_->read_whole;
                 f.suggestion = impl_->suggestion;
@@ -438,10 +460,10 @@ answerer::parts answerer::last_parts() const {
             case answer_kind::amount:
                 if (found.amount) {
                     amount a;
-                    a.moles = to_number(found.amount->moles);
-                    a.grams = to_number(found.amount->grams);
-                    a.liters = to_number(found.amount->liters);
-                    a.formula = compounds::pprint_compound_to_text(impl_->scratch.items());
+                    a.moles = printed_number(found.amount->moles, found.moles_text);
+                    a.grams = printed_number(found.amount->grams, found.grams_text);
+                    a.liters = printed_number(found.amount->liters, found.liters_text);
+                    a.formula = printed(found.formula_text);
                     out.amount = std::move(a);
                 }
                 break;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -22,11 +23,12 @@ constexpr std::array<bool, 256> make_plain_bytes() {
 }
 constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
 
-// Whether any of the eight bytes of the word does not go in as it is: one
-// below 0x20, a quote, a backslash, or one from 0x80 up. A byte's top bit in
-// each term is set only by such a byte, or by a borrow out of a lower byte
-// that is one, so the test has no false alarm.
-constexpr bool has_special_byte(std::uint64_t w) {
+// The top bit of each of the eight bytes of the word that does not go in as
+// it is: one below 0x20, a quote, a backslash, or one from 0x80 up. A byte's
+// top bit in each term is set by such a byte, or by a borrow out of a lower
+// byte that is one, so the lowest bit set always marks such a byte (and none
+// is set when there is none).
+constexpr std::uint64_t special_bytes(std::uint64_t w) {
     constexpr std::uint64_t ones = 0x0101010101010101;
     constexpr std::uint64_t tops = 0x8080808080808080;
     const std::uint64_t quote = w ^ (ones * '"');
@@ -34,15 +36,25 @@ constexpr bool has_special_byte(std::uint64_t w) {
     return ((w - ones * 0x20) | (quote - ones) | (backslash - ones) | w) & tops;
 }
 
-// The end of the run of bytes from `i` on that go in as they are.
-std::size_t plain_run_end(std::string_view bytes, std::size_t i) {
+// Copies the run of bytes from `i` on that go in as they are to p, eight at
+// a time, and returns where the run ends. p has room for the run and for
+// eight bytes more, which a last word may write over before it is taken back.
+std::size_t copy_plain_run(std::string_view bytes, std::size_t i, char*& p) {
+    // Invariant: bytes [start, i) are plain and copied to [p, p + i - start).
     while (i + 8 <= bytes.size()) {
         std::uint64_t w;
         std::memcpy(&w, bytes.data() + i, 8);
-        if (has_special_byte(w)) break;
+        std::memcpy(p, &w, 8);
+        const std::uint64_t special = special_bytes(w);
+        if (special != 0) {
+            const std::size_t plain = static_cast<std::size_t>(std::countr_zero(special)) / 8;
+            p += plain;
+            return i + plain;
+        }
+        p += 8;
         i += 8;
     }
-    while (i < bytes.size() && plain_bytes[static_cast<unsigned char>(bytes[i])]) ++i;
+    while (i < bytes.size() && plain_bytes[static_cast<unsigned char>(bytes[i])]) *p++ = bytes[i++];
     return i;
 }
 
@@ -113,17 +125,16 @@ std::size_t utf8_length(std::string_view text) {
 
 namespace {
 
-// Writes the bytes as a JSON string at p, which has room for the longest
-// form, 6 * bytes.size() + 2; returns the end of what was written.
+// The room write_string needs: the longest form, and a word to write over.
+constexpr std::size_t string_room(std::size_t size) { return 6 * size + 2 + 8; }
+
+// Writes the bytes as a JSON string at p, which has string_room(size) bytes;
+// returns the end of what was written.
 char* write_string(char* p, std::string_view bytes) {
     *p++ = '"';
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // The run of bytes that go in as they are, copied at once.
-        const std::size_t run = plain_run_end(bytes, i);
-        std::memcpy(p, bytes.data() + i, run - i);
-        p += run - i;
-        i = run;
+        i = copy_plain_run(bytes, i, p);
         if (i == bytes.size()) break;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c == '"' || c == '\\') {
@@ -155,7 +166,7 @@ void append_string(std::string& out, std::string_view bytes) {
 }
 
 void writer::string(std::string_view bytes) {
-    room(6 * bytes.size() + 2);
+    room(string_room(bytes.size()));
     p_ = write_string(p_, bytes);
 }
 

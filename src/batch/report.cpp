@@ -219,6 +219,11 @@ std::string shown(std::string_view text) {
     s.reserve(end + 3);
     for (std::size_t i = 0; i < end;) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {  // the common case, printable ASCII
+            s += static_cast<char>(c);
+            ++i;
+            continue;
+        }
         const std::size_t length = json::utf8_length(text.substr(i, end - i));
         if (c < 0x20 || c == 0x7f || length == 0) {
             constexpr std::string_view hex = "0123456789abcdef";
@@ -235,36 +240,52 @@ std::string shown(std::string_view text) {
     return s;
 }
 
+namespace {
+
+// The JSON record of the line just answered.
+void json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
+                 alembra::answer_kind kind, std::string_view text,
+                 const std::optional<std::string>& suggestion, std::string& out) {
+    const alembra::answerer::parts parts = answers.last_parts();
+    json::writer w(out);
+    object record(w);
+    record.count(R"("line":)", number);
+    record.text(R"("input":)", line);
+    record.text(R"("kind":)", kind_name(kind));
+    record.boolean(R"("answered":)", answered(kind));
+    if (parts.element) element_object(record, *parts.element);
+    if (parts.formula) compound_object(record, *parts.formula);
+    if (parts.amount) amount_object(record, *parts.amount);
+    if (kind == alembra::answer_kind::none) record.optional_text(R"("suggestion":)", suggestion);
+    record.text(R"("text":)", text);
+    record.end();
+    w.character('\n');
+}
+
+// The diagnostic of a formula read in part, from the formula behind the
+// answer just given.
+void partly_read(std::string& err, std::string_view line, const alembra::answerer& answers) {
+    const alembra::answerer::parts parts = answers.last_parts();
+    if (!parts.formula) return;  // memory ran out
+    const alembra::formula& f = *parts.formula;
+    partly_read(err, line, f.normalized,
+                f.suggestion ? std::optional<std::string_view>(*f.suggestion) : std::nullopt);
+}
+
+}  // namespace
+
 bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
                  std::string& out, std::string& err) {
     const alembra::answer_view a = answers.answer(line);
     const bool ok = answered(a.kind);
     const std::string_view text = ok ? a.text : alembra::bad_query_text();
-    const bool partial = a.kind == alembra::answer_kind::compound &&
-                         line.find_first_not_of(' ', a.read_length) != std::string_view::npos;
 
-    std::optional<alembra::answerer::parts> parts;
-    if (how.json || (partial && !how.quiet)) parts = answers.last_parts();
     std::optional<std::string> suggestion;  // for a line with no answer
     if (a.kind == alembra::answer_kind::none && (how.json || !how.quiet)) {
         suggestion = alembra::suggest_spelling(line);
     }
-
     if (how.json) {
-        json::writer w(out);
-        object record(w);
-        record.count(R"("line":)", number);
-        record.text(R"("input":)", line);
-        record.text(R"("kind":)", kind_name(a.kind));
-        record.boolean(R"("answered":)", ok);
-        if (parts->element) element_object(record, *parts->element);
-        if (parts->formula) compound_object(record, *parts->formula);
-        if (parts->amount) amount_object(record, *parts->amount);
-        if (a.kind == alembra::answer_kind::none)
-            record.optional_text(R"("suggestion":)", suggestion);
-        record.text(R"("text":)", text);
-        record.end();
-        w.character('\n');
+        json_record(number, line, answers, a.kind, text, suggestion, out);
     } else {
         out += text;
         out += "\n\n";
@@ -275,11 +296,9 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
             no_answer(err, line, command_hint(line));
         } else if (!ok) {
             no_answer(err, line, suggestion ? "try " + shown(*suggestion) : std::string());
-        } else if (partial && parts->formula) {
-            const alembra::formula& f = *parts->formula;
-            partly_read(
-                err, line, f.normalized,
-                f.suggestion ? std::optional<std::string_view>(*f.suggestion) : std::nullopt);
+        } else if (a.kind == alembra::answer_kind::compound &&
+                   line.find_first_not_of(' ', a.read_length) != std::string_view::npos) {
+            partly_read(err, line, answers);
         }
     }
     return ok;
