@@ -473,7 +473,7 @@ answerer::parts answerer::last_parts() const {
                 break;
         }
     } catch (const std::exception&) {
-        return {};
+        out = parts{};  // (every return gives back `out`, which is then made in place)
     }
     return out;
 }

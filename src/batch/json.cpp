@@ -23,6 +23,9 @@ constexpr std::array<bool, 256> make_plain_bytes() {
 }
 constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
 
+// The scan below reads eight bytes as a word whose lowest byte comes first.
+static_assert(std::endian::native == std::endian::little, "the word scan needs little-endian");
+
 // The top bit of each of the eight bytes of the word that does not go in as
 // it is: one below 0x20, a quote, a backslash, or one from 0x80 up. A byte's
 // top bit in each term is set by such a byte, or by a borrow out of a lower
@@ -196,31 +199,31 @@ void writer::grow(std::size_t n) {
 }
 
 bool is_number(std::string_view text) {
-    std::size_t i = 0;
-    const auto digit = [&](std::size_t at) {
-        return at < text.size() && text[at] >= '0' && text[at] <= '9';
-    };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto digit = [&] { return p != end && *p >= '0' && *p <= '9'; };
     const auto digits = [&] {  // one or more
-        if (!digit(i)) return false;
-        while (digit(i)) ++i;
+        if (!digit()) return false;
+        do ++p;
+        while (digit());
         return true;
     };
-    if (i < text.size() && text[i] == '-') ++i;
-    if (i < text.size() && text[i] == '0') {
-        ++i;
+    if (p != end && *p == '-') ++p;
+    if (p != end && *p == '0') {
+        ++p;
     } else if (!digits()) {
         return false;
     }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
+    if (p != end && *p == '.') {
+        ++p;
         if (!digits()) return false;
     }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
         if (!digits()) return false;
     }
-    return i == text.size();
+    return p == end;
 }
 
 void append_number(std::string& out, double value) {

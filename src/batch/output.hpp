@@ -17,8 +17,9 @@ class sink {
     // The buffer that the next text is appended to; it is written out by
     // flush, which the owner calls once the buffer is full.
     std::string& buffer() { return buffer_; }
-    // Whether the buffer holds a good deal: half a pipe's capacity, so that
-    // each write fits a pipe that its reader has emptied, rather than
+    // Whether the buffer holds a good deal: all but the last few KiB of a
+    // pipe's 64 KiB, so that a write, which comes after one more record has
+    // been added, still fits a pipe that its reader has emptied, rather than
     // filling it and waiting on it for the last few bytes.
     bool full() const { return buffer_.size() >= flush_threshold; }
     void write(std::string_view text) {
@@ -34,7 +35,7 @@ class sink {
     int failure() const { return failure_; }
 
    private:
-    static constexpr std::size_t flush_threshold = 1 << 15;
+    static constexpr std::size_t flush_threshold = (1 << 16) - (1 << 12);
 
     int fd_;
     std::string buffer_;

@@ -43,6 +43,11 @@ class object {
         w_.character(':');
         w_.string(value);
     }
+    // A whole field given as a literal, key and value, as it is written.
+    template <std::size_t n>
+    void raw(const char (&field)[n]) {
+        start(field);
+    }
     template <std::size_t n>
     void null(const char (&key)[n]) {
         start(key);
@@ -148,22 +153,22 @@ void amount_object(object& record, const alembra::amount& a) {
     o.end();
 }
 
-std::string_view kind_name(alembra::answer_kind kind) {
+// The "kind" field, written as it is: the names need no escaping.
+void kind_field(object& record, alembra::answer_kind kind) {
     switch (kind) {
         case alembra::answer_kind::element:
-            return "element";
+            return record.raw(R"("kind":"element")");
         case alembra::answer_kind::compound:
-            return "compound";
+            return record.raw(R"("kind":"compound")");
         case alembra::answer_kind::amount:
-            return "amount";
+            return record.raw(R"("kind":"amount")");
         case alembra::answer_kind::help:
-            return "help";
+            return record.raw(R"("kind":"help")");
         case alembra::answer_kind::command:
-            return "command";
+            return record.raw(R"("kind":"command")");
         case alembra::answer_kind::none:
-            return "none";
+            return record.raw(R"("kind":"none")");
     }
-    return "none";
 }
 
 // ----------------------------------------------------------- diagnostics
@@ -251,7 +256,7 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
     object record(w);
     record.count(R"("line":)", number);
     record.text(R"("input":)", line);
-    record.text(R"("kind":)", kind_name(kind));
+    kind_field(record, kind);
     record.boolean(R"("answered":)", answered(kind));
     if (parts.element) element_object(record, *parts.element);
     if (parts.formula) compound_object(record, *parts.formula);
