@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark suite: builds Alembra (release) and the floor programs, writes
-# the workloads, and prints throughput, start-up time, peak memory and the
-# times of pathological lines, each beside its goal. It never fails on a
+# the workloads, and prints throughput (of the console, and of alembra-batch
+# beside it), start-up time, peak memory and the times of pathological lines,
+# each beside its goal. It never fails on a
 # figure; it is not part of the tests.
 #
 #   bash bench/run.sh [--no-micro] [--against PROGRAM]
@@ -51,8 +52,9 @@ mkdir -p "$tools" "$data"
 
 echo "== building (Release) in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DALEMBRA_TESTS=OFF -DALEMBRA_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target alembra alembra_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target alembra alembra-batch alembra_bench >/dev/null
 alembra=$build/alembra
+batch=$build/alembra-batch
 cc=${CC:-cc}
 for tool in workload runner floor_start floor_echo; do
   "$cc" -O2 -std=c11 -o "$tools/$tool" "bench/$tool.c"
@@ -64,6 +66,10 @@ for n in 1000 100000 $mixed_lines; do
   "$tools/workload" mixed $n >"$data/mixed_$n.txt"
 done
 "$tools/workload" formulas $mixed_lines >"$data/formulas.txt"
+# The mixed workload without its gas-law dialogues, which alembra-batch does
+# not take as lines: the query lines alone, for the console and the batch
+# tool alike.
+"$tools/workload" queries $mixed_lines >"$data/queries.txt"
 : >"$data/empty.txt"
 "$tools/workload" long-formula $((5 * 1024 * 1024)) >"$data/long_formula.txt"
 "$tools/workload" long-word $((5 * 1024 * 1024)) >"$data/long_word.txt"
@@ -76,6 +82,7 @@ done
 "$tools/workload" long-word $((20 * 1024 * 1024)) >"$data/word_20mib.txt"
 mixed=$data/mixed_$mixed_lines.txt
 formulas=$data/formulas.txt
+queries=$data/queries.txt
 
 # field NAME LINE: the value of NAME=... in a line of runner's report.
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
@@ -84,15 +91,18 @@ field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 calc() { awk "BEGIN { v = $1; if (v >= 100) printf \"%.0f\", v; else printf \"%.3g\", v }"; }
 
 # mean_seconds INPUT PROGRAM [ARGS...]: mean wall time of three runs of the
-# program writing into a pipe. With hyperfine the input comes through a pipe
-# as well (its shell start-up is subtracted); without, straight from the file.
+# program writing into a pipe, its standard error thrown away (the caller's
+# redirection does that for the runner). With hyperfine the input comes
+# through a pipe as well (its shell start-up is subtracted); without, straight
+# from the file.
 mean_seconds() {
   local input=$1
   shift
   if [ $have_hyperfine -eq 1 ]; then
     local csv=$data/hyperfine.csv
-    hyperfine --style none --warmup 1 --runs 3 --output pipe --export-csv "$csv" \
-      "cat '$input' | $*" >>"$data/hyperfine.log" 2>&1
+    # -i: alembra-batch ends with status 1 when some line had no answer.
+    hyperfine --style none -i --warmup 1 --runs 3 --output pipe --export-csv "$csv" \
+      "cat '$input' | $* 2>/dev/null" >>"$data/hyperfine.log" 2>&1
     awk -F, 'NR == 2 { print $2 }' "$csv"
   else
     field mean_s "$("$tools/runner" -n 3 -i "$input" -- "$@")"
@@ -127,6 +137,20 @@ else
 fi
 mixed_echo_s=$(mean_seconds "$mixed" "$tools/floor_echo" "$mixed_bytes" "$mixed_lines")
 formula_echo_s=$(mean_seconds "$formulas" "$tools/floor_echo" "$formula_bytes" "$mixed_lines")
+
+# The batch tool beside the console on the same query lines (diagnostics go
+# to /dev/null with the runner's standard error).
+batch_bytes() { field out_bytes "$("$tools/runner" -i "$1" -- "${@:2}" 2>/dev/null)"; }
+queries_bytes=$(batch_bytes "$queries" "$alembra")
+queries_batch_bytes=$(batch_bytes "$queries" "$batch")
+queries_json_bytes=$(batch_bytes "$queries" "$batch" --json)
+formula_batch_bytes=$(batch_bytes "$formulas" "$batch")
+formula_json_bytes=$(batch_bytes "$formulas" "$batch" --json)
+queries_s=$(mean_seconds "$queries" "$alembra" 2>/dev/null)
+queries_batch_s=$(mean_seconds "$queries" "$batch" 2>/dev/null)
+queries_json_s=$(mean_seconds "$queries" "$batch" --json 2>/dev/null)
+formula_batch_s=$(mean_seconds "$formulas" "$batch" 2>/dev/null)
+formula_json_s=$(mean_seconds "$formulas" "$batch" --json 2>/dev/null)
 
 if [ $have_hyperfine -eq 1 ]; then
   csv=$data/startup.csv
@@ -171,6 +195,15 @@ line "formula-weight workload" "$formula_s" "$formula_bytes"
 [ -z "$against" ] || line "  the other build" "$against_formula_s" "$formula_bytes"
 line "  floor: C line echo" "$formula_echo_s" "$formula_bytes"
 [ -z "$against" ] || echo "(the other build: $against)"
+
+echo
+echo "== alembra-batch beside the console ($mixed_lines lines each; the query lines of the mixed workload, without its dialogues)"
+line "query lines: console" "$queries_s" "$queries_bytes"
+line "  alembra-batch" "$queries_batch_s" "$queries_batch_bytes"
+line "  alembra-batch --json" "$queries_json_s" "$queries_json_bytes"
+line "formula-weight: console" "$formula_s" "$formula_bytes"
+line "  alembra-batch" "$formula_batch_s" "$formula_batch_bytes"
+line "  alembra-batch --json" "$formula_json_s" "$formula_json_bytes"
 
 echo
 echo "== start-up to exit on empty input"
@@ -224,6 +257,10 @@ row "mixed lines/s / 1,000,000" "$(calc "$mixed_lines / $mixed_s / 1000000")" ">
 row "formula-weight lines/s / 83,000" "$(calc "$mixed_lines / $formula_s / 83000")" ">= 10"
 row "mixed time / floor echo time" "$(calc "$mixed_s / $mixed_echo_s")" "a small factor"
 row "formula-weight time / floor echo time" "$(calc "$formula_s / $formula_echo_s")" "a small factor"
+row "query lines: batch lines/s / console lines/s" "$(calc "$queries_s / $queries_batch_s")" ">= 1"
+row "query lines: batch --json lines/s / console lines/s" "$(calc "$queries_s / $queries_json_s")" ">= 0.5"
+row "formula-weight: batch lines/s / console lines/s" "$(calc "$formula_s / $formula_batch_s")" ">= 1"
+row "formula-weight: batch --json lines/s / console" "$(calc "$formula_s / $formula_json_s")" ">= 0.5"
 row "start-up / minimal C program" "$(calc "$start_s / $floor_start_s")" "<= 1.3"
 row "peak memory at $mixed_lines lines / 4 MiB" "$(calc "${rss[$mixed_lines]} / 4096")" "<= 1"
 row "peak memory at $mixed_lines lines / at 1000 lines" "$(calc "${rss[$mixed_lines]} / ${rss[1000]}")" "1"

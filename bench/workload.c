@@ -225,11 +225,13 @@ static unsigned put_dialogue(unsigned long room) {
     return lines;
 }
 
-/* Every kind of line, in fixed proportions; exactly `lines` lines. */
-static void mixed(unsigned long lines) {
+/* Every kind of line, in fixed proportions; exactly `lines` lines. Without
+ * dialogues, the query lines alone, in the same proportions to each other. */
+static void mixed_lines(unsigned long lines, int dialogues) {
     unsigned long written = 0;
     while (written < lines) {
         unsigned roll = below(100);
+        if (roll < 4 && !dialogues) continue;
         if (roll < 4) {
             unsigned n = put_dialogue(lines - written);
             if (n) {
@@ -250,6 +252,10 @@ static void mixed(unsigned long lines) {
         ++written;
     }
 }
+
+static void mixed(unsigned long lines) { mixed_lines(lines, 1); }
+
+static void queries(unsigned long lines) { mixed_lines(lines, 0); }
 
 static void formulas(unsigned long lines) {
     for (unsigned long i = 0; i < lines; ++i) {
@@ -291,8 +297,9 @@ int main(int argc, char** argv) {
         const char* name;
         void (*write)(unsigned long);
     } kinds[] = {
-        {"mixed", mixed},         {"formulas", formulas}, {"long-formula", long_formula},
-        {"long-word", long_word}, {"nested", nested},     {"long-amount", long_amount},
+        {"mixed", mixed},         {"queries", queries},         {"formulas", formulas},
+        {"long-formula", long_formula}, {"long-word", long_word}, {"nested", nested},
+        {"long-amount", long_amount},
     };
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -305,6 +312,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    fputs("usage: workload {mixed|formulas|long-formula|long-word|nested|long-amount} N\n", stderr);
+    fputs("usage: workload {mixed|queries|formulas|long-formula|long-word|nested|long-amount} N\n", stderr);
     return 2;
 }

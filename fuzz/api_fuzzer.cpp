@@ -1,6 +1,7 @@
 // Fuzzes the public interface with any text: every call gives a value or an
 // error value, never an exception, a crash or a sanitizer report, and the
-// structured results agree with the answer texts the console prints.
+// structured results agree with the answer texts the console prints and with
+// the parts an answerer gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     alembra::result<alembra::amount> a = alembra::convert_amount(text);
     if (a) require(answer.kind == alembra::answer_kind::amount);
+
+    // An answerer that answered a line before gives the same answer, and the
+    // parts behind it are what the separate calls give.
+    static alembra::answerer answers;
+    const alembra::answer_view again = answers.answer(text);
+    require(again.kind == answer.kind && again.text == answer.text);
+    const alembra::answerer::parts parts = answers.last_parts();
+    require(parts.element.has_value() == (answer.kind == alembra::answer_kind::element));
+    if (parts.element) require(e && parts.element->name == e->name);
+    require(parts.formula.has_value() == (answer.kind == alembra::answer_kind::compound));
+    if (parts.formula) {
+        require(f && parts.formula->normalized == f->normalized &&
+                parts.formula->weight.text == f->weight.text &&
+                parts.formula->read_length == f->read_length &&
+                parts.formula->read_length == again.read_length &&
+                parts.formula->suggestion == f->suggestion);
+    }
+    require(parts.amount.has_value() == (answer.kind == alembra::answer_kind::amount));
+    if (parts.amount) {
+        require(a && parts.amount->formula == a->formula);
+        require(parts.amount->grams.has_value() == a->grams.has_value());
+        if (a->grams) require(parts.amount->grams->text == a->grams->text);
+    }
 
     // The text split at its spaces as the entries of each law.
     std::vector<std::optional<std::string>> entries;

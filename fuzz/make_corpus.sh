@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes the seed corpora of the fuzz targets into DIR, one folder per target,
 # from the transcript tests: every whole transcript for the loop, every line
-# for the query and formula targets, every word for the number target. Files
-# are named by their content's hash, so a repeated seed is kept once.
+# for the query, formula, interface and batch targets, every word for the
+# number target. Files are named by their content's hash, so a repeated seed
+# is kept once.
 set -euo pipefail
 out=${1:?usage: fuzz/make_corpus.sh DIR}
 cd "$(dirname "$0")/.."
@@ -37,8 +38,9 @@ cat "${transcripts[@]}" | split -l 1 -a 6 - "$work/pieces/l"
 keep_pieces "$out/query"
 cp "$out/query"/* "$work/pieces/" 2> /dev/null || true
 keep_pieces "$out/compound"
-mkdir -p "$out/api"
+mkdir -p "$out/api" "$out/batch"
 cp "$out/query"/* "$out/api/" 2> /dev/null || true
+cp "$out/query"/* "$out/batch/" 2> /dev/null || true
 
 rm -rf "$work/pieces" && mkdir "$work/pieces"
 cat "${transcripts[@]}" | tr -s ' \t\r' '\n\n\n' | split -l 1 -a 6 - "$work/pieces/w"

@@ -38,6 +38,14 @@ class printed_scratch {
     std::string& text_;
 };
 
+// Where what the writer writes lands in the buffer.
+template <class Writer>
+piece written(values::stream& out, Writer&& write) {
+    const std::size_t begin = out.buffer().size();
+    write();
+    return {begin, out.buffer().size()};
+}
+
 // What an answer builder found: an answer (written), no answer, or an error
 // raised while the answer was built. The builders find the common errors
 // (an unknown element or prefix, an amount that is no number, an empty
@@ -101,7 +109,7 @@ void write_report(const elements::element& e, values::stream& out) {
 // and then by name) or of number characters (read as a number: an integer is
 // an atomic number; any other number fails, as get_element raises for it).
 // The empty text, which holds no value, fails too.
-outcome parse_element_query(std::string_view text, values::stream& out) {
+outcome parse_element_query(std::string_view text, values::stream& out, scratch& s) {
     if (text.empty()) return outcome::failed;
     const elements::element* e = nullptr;
     if (query_parsing::nonspace_alphabetic_char(text.front())) {
@@ -117,17 +125,22 @@ outcome parse_element_query(std::string_view text, values::stream& out) {
     }
     if (!e) return outcome::nothing;
     write_report(*e, out);
+    s.parts().element = e;
     return outcome::answered;
 }
 
 // The compound answer; nothing when the text is no formula. The formula is
 // read straight into the answer's printed form and weight, so that a long
 // formula costs the memory of its printed form only.
-outcome parse_compound_query(std::string_view text, values::stream& out) {
+outcome parse_compound_query(std::string_view text, values::stream& out, scratch& s) {
     // "Compound: ~A~A~%Formula weight: ~A", expanded here piece by piece.
     out.write("Compound: ");
     compounds::weighed_formula f;
-    out.write_with([&](std::string& printed) { f = compounds::read_and_weigh(text, printed); });
+    std::size_t length = 0;
+    const piece formula_text = written(out, [&] {
+        out.write_with(
+            [&](std::string& printed) { f = compounds::read_and_weigh(text, printed, &length); });
+    });
     switch (f.found) {
         case compounds::reading::formula:
             break;
@@ -139,11 +152,16 @@ outcome parse_compound_query(std::string_view text, values::stream& out) {
     }
     if (!f.weight) return outcome::failed;  // a weight no float holds
     // The notes are found by the weight, computed once for both.
-    std::string description =
-        compound_names::description_text(compound_names::notes_for_weight(*f.weight));
-    out.write(description);
+    const compound_names::compound_notes* notes = compound_names::notes_for_weight(*f.weight);
+    out.write(compound_names::description_text(notes));
     out.write("\nFormula weight: ");
-    out.write_number(*f.weight);
+    const piece weight_text = written(out, [&] { out.write_number(*f.weight); });
+    answer_parts& parts = s.parts();
+    parts.formula_text = formula_text;
+    parts.weight_text = weight_text;
+    parts.formula_length = length;
+    parts.weight = std::move(f.weight);
+    parts.notes = notes;
     return outcome::answered;
 }
 
@@ -167,14 +185,16 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     }
     conversions::conversion a = conversions::convert_amount(*n, query.units, f.weight);
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
-    out.write_number(a.moles);
+    answer_parts& parts = s.parts();
+    parts.moles_text = written(out, [&] { out.write_number(a.moles); });
     out.write(" mol of ");
-    out.write(printed);
+    parts.formula_text = written(out, [&] { out.write(printed); });
     out.write(", ");
-    out.write_number(a.grams);
+    parts.grams_text = written(out, [&] { out.write_number(a.grams); });
     out.write(" g, ");
-    out.write_number(a.liters);
+    parts.liters_text = written(out, [&] { out.write_number(a.liters); });
     out.write(" L at STP");
+    parts.amount = std::move(a);
     return outcome::answered;
 }
 
@@ -205,6 +225,7 @@ std::string parse_query_list(const query_parsing::query_parse_result& query) {
 }
 
 answer_kind answer_query(std::string_view line, values::stream& out, scratch& s) {
+    s.parts() = answer_parts{};
     answer_kind kind = answer_kind::none;
     outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading
     if (auto query = query_parsing::amount_query(line)) {
@@ -212,11 +233,11 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
         o = guarded([&] { return write_query_list(*query, out, s); }, out);
     } else if (auto word = query_parsing::number_or_letters(line)) {
         kind = answer_kind::element;
-        o = guarded([&] { return parse_element_query(*word, out); }, out);
+        o = guarded([&] { return parse_element_query(*word, out, s); }, out);
     }
     if (o == outcome::failed) {
         kind = answer_kind::compound;
-        o = guarded([&] { return parse_compound_query(line, out); }, out);
+        o = guarded([&] { return parse_compound_query(line, out, s); }, out);
     }
     return o == outcome::answered ? kind : answer_kind::none;
 }

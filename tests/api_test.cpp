@@ -174,6 +174,96 @@ TEST(Api, AnswerLineAsTheConsolePrintsIt) {
     EXPECT_EQ(alembra::command_words().size(), 9u);
 }
 
+bool same_number(const std::optional<alembra::number>& a, const std::optional<alembra::number>& b) {
+    if (!a || !b) return !a && !b;
+    return a->text == b->text && a->value == b->value;
+}
+
+// An answerer answers as answer_line does, line after line on the same
+// storage, and the parts behind each answer are what the separate calls give
+// for the line: no part of an earlier line is left over.
+TEST(Api, AnswererAgreesWithTheSeparateCalls) {
+    const std::string long_formula = [] {
+        std::string f;
+        for (int i = 0; i < 2000; ++i) f += "C H4 ";
+        return f + "O";
+    }();
+    const std::string_view lines[] = {
+        "12 mg H2", "Kr", "C6 H12 O6", "H2O",   "Bh",  "5 ml H2 O", long_formula,  "h2 o",
+        "NaCl",     "",   "help",      "boyle", "4/2", "1 L O2",    "Ca (O H)2  ", "CuSO4"};
+    alembra::answerer answers;
+    for (std::string_view line : lines) {
+        SCOPED_TRACE(line.substr(0, 20));
+        const alembra::answer expected = alembra::answer_line(line);
+        const alembra::answer_view got = answers.answer(line);
+        EXPECT_EQ(got.kind, expected.kind);
+        EXPECT_EQ(got.text, expected.text);
+        const alembra::answerer::parts parts = answers.last_parts();
+
+        EXPECT_EQ(parts.element.has_value(), expected.kind == alembra::answer_kind::element);
+        if (parts.element) {
+            alembra::result<alembra::element> e = alembra::find_element(line);
+            ASSERT_TRUE(e);
+            EXPECT_EQ(parts.element->name, e->name);
+            EXPECT_EQ(parts.element->atomic_number, e->atomic_number);
+            EXPECT_TRUE(same_number(parts.element->atomic_weight, e->atomic_weight));
+            EXPECT_TRUE(same_number(parts.element->electronegativity, e->electronegativity));
+            EXPECT_TRUE(same_number(parts.element->boiling_point, e->boiling_point));
+            EXPECT_EQ(parts.element->oxidation_states, e->oxidation_states);
+        }
+
+        EXPECT_EQ(parts.formula.has_value(), expected.kind == alembra::answer_kind::compound);
+        if (parts.formula) {
+            alembra::result<alembra::formula> f = alembra::read_formula(line);
+            ASSERT_TRUE(f);
+            EXPECT_EQ(parts.formula->normalized, f->normalized);
+            EXPECT_EQ(parts.formula->name, f->name);
+            EXPECT_EQ(parts.formula->description, f->description);
+            EXPECT_TRUE(same_number(parts.formula->weight, f->weight));
+            EXPECT_EQ(parts.formula->read_length, f->read_length);
+            EXPECT_EQ(got.read_length, f->read_length);
+            EXPECT_EQ(parts.formula->read_whole, f->read_whole);
+            EXPECT_EQ(parts.formula->suggestion, f->suggestion);
+        } else {
+            EXPECT_EQ(got.read_length, 0u);
+        }
+
+        EXPECT_EQ(parts.amount.has_value(), expected.kind == alembra::answer_kind::amount);
+        if (parts.amount) {
+            alembra::result<alembra::amount> a = alembra::convert_amount(line);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(parts.amount->formula, a->formula);
+            EXPECT_TRUE(same_number(parts.amount->moles, a->moles));
+            EXPECT_TRUE(same_number(parts.amount->grams, a->grams));
+            EXPECT_TRUE(same_number(parts.amount->liters, a->liters));
+        }
+    }
+    // A moved-from answerer starts afresh rather than failing.
+    alembra::answerer moved = std::move(answers);
+    EXPECT_EQ(moved.answer("Kr").kind, alembra::answer_kind::element);
+    EXPECT_FALSE(answers.last_parts().element);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(answers.answer("Kr").kind, alembra::answer_kind::element);
+}
+
+TEST(Api, ReadEntry) {
+    struct row {
+        std::string_view text;
+        std::optional<std::string_view> number;
+    };
+    const row rows[] = {
+        {"100", "100"}, {"1/2", "1/2"}, {"2.5", "2.5"}, {"0", "0"},    {"4/2", "2"},
+        {"", {}},       {"  ", {}},     {"abc", {}},    {"12abc", {}}, {"1/0", {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::optional<alembra::number> n = alembra::read_entry(r.text);
+        ASSERT_EQ(n.has_value(), r.number.has_value());
+        if (n) {
+            EXPECT_EQ(n->text, *r.number);
+        }
+    }
+}
+
 // Asking a result for what it has not is no fault.
 TEST(Api, ResultWithoutWhatIsAskedFor) {
     alembra::result<alembra::element> missing = alembra::find_element("Xx");

@@ -8,7 +8,8 @@
 //     caller can tell that "H2O" was read as "H2", and suggest "H2 O");
 //   - an amount ("12 mg H2"): its moles, grams and litres at STP;
 //   - a gas law with one quantity left out, solved for it;
-//   - the answer text of a line exactly as the console prints it;
+//   - the answer text of a line exactly as the console prints it, one line
+//     at a time or many in a row;
 //   - a session: the console's whole dialogue, fed one line at a time.
 //
 // Numbers come in their printed form, exactly as the console shows them
@@ -194,6 +195,11 @@ std::span<const gas_quantity> quantities(gas_law law);
 // "combinedgas" or "combined_gas"; nothing for any other text.
 std::optional<gas_law> find_gas_law(std::string_view name);
 
+// A dialogue entry read as the dialogues read it: the number that its first
+// token denotes ("100", "1/2", "2.5", "1e3"; what follows is ignored), or
+// nothing for a blank entry or one that is no number ("abc", "12abc").
+std::optional<number> read_entry(std::string_view text);
+
 struct gas_solution {
     std::string_view key;  // the quantity solved for
     std::string_view label;
@@ -230,6 +236,48 @@ struct answer {
 
 // The answer to one line typed at the console's prompt.
 answer answer_line(std::string_view line);
+
+// An answer as an answerer gives it, its text held by the answerer.
+struct answer_view {
+    answer_kind kind = answer_kind::none;
+    std::string_view text;  // as answer::text; valid until the answerer's next call
+    // For a compound answer: how many bytes of the line the formula took up,
+    // as read_formula's read_length ("H2O", read as H2: 2); 0 for any other
+    // kind.
+    std::size_t read_length = 0;
+};
+
+// Answers one line after another as answer_line does, keeping its storage
+// from line to line, so that a long run of lines costs no allocation per
+// line. One answerer must not be used from two threads at once.
+class answerer {
+   public:
+    answerer();
+    ~answerer();
+    answerer(answerer&&) noexcept;
+    answerer& operator=(answerer&&) noexcept;
+
+    // The answer to one line typed at the console's prompt, as answer_line
+    // gives it.
+    answer_view answer(std::string_view line);
+
+    // The structured results behind the last answer: for an element answer
+    // the element (as find_element gives it for the line), for a compound
+    // answer the formula (as read_formula gives it, the suggested spelling
+    // included), for an amount answer the amount (as convert_amount gives
+    // it); nothing else. All absent before the first answer, and when memory
+    // runs out while they are made.
+    struct parts {
+        std::optional<alembra::element> element;
+        std::optional<alembra::formula> formula;
+        std::optional<alembra::amount> amount;
+    };
+    parts last_parts() const;
+
+   private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
 
 // "Error: bad query. Have you read the manual?"
 std::string_view bad_query_text();

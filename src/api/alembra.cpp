@@ -4,6 +4,7 @@
 
 #include <array>
 #include <new>
+#include <unordered_map>
 
 #include "api/spelling.hpp"
 #include "chemical_compounds/compounds.hpp"
@@ -49,6 +50,18 @@ number to_number(const values::Number& n) {
     return out;
 }
 
+// A number whose text is printed already.
+number to_number(const values::Number& n, std::string_view printed) {
+    number out;
+    out.text = printed;
+    try {
+        out.value = values::to_float64(n);
+    } catch (const values::arithmetic_error&) {
+        // beyond a double's range: the text alone
+    }
+    return out;
+}
+
 std::optional<number> to_number(const std::optional<values::Number>& n) {
     if (!n) return std::nullopt;
     return to_number(*n);
@@ -64,6 +77,23 @@ element to_element(const elements::element& e) {
     out.oxidation_states = e.oxidation_states();
     out.boiling_point = to_number(e.boiling_point());
     return out;
+}
+
+// The public record of an element, made once per element of the table on
+// first use, since making one prints three numbers. Element records never
+// change and are never freed; a record added to the table later (only tests
+// do that) has none made ahead and is converted each time.
+element public_element(const elements::element& e) {
+    using record_map = std::unordered_map<const elements::element*, element>;
+    static const record_map records = [] {
+        record_map made;
+        for (const elements::element* in_table : elements::elements_table()) {
+            made.emplace(in_table, to_element(*in_table));
+        }
+        return made;
+    }();
+    auto found = records.find(&e);
+    return found != records.end() ? found->second : to_element(e);
 }
 
 error no_element(std::string_view what) {
@@ -97,13 +127,24 @@ std::optional<read_result> read_resolved(std::string_view text) {
     return r;
 }
 
+// Whether the text reads whole as a formula whose elements are all in the
+// table, with the items read put into `items`. Raises nothing for a text that
+// is no such formula (only the grammar's nesting limit raises), since this is
+// asked of every line without an answer, and raising costs far more than the
+// reading.
+bool reads_whole(std::string_view text, compounds::compound& items) {
+    std::optional<std::size_t> length = compound_parsing::try_parse_reading(text, items);
+    return length && !items.empty() && compounds::resolve(items) &&
+           only_spaces_after(text, *length);
+}
+
 std::optional<std::string> suggestion_for(std::string_view text) {
     std::optional<std::string> candidate = spelling::respell(text);
     if (!candidate || *candidate == text) return std::nullopt;
     try {
-        std::optional<read_result> r = read_resolved(*candidate);
-        if (!r || !only_spaces_after(*candidate, r->length)) return std::nullopt;
-        (void)compounds::formula_weight(r->items);  // one that weighs too much is no help
+        compounds::compound items;
+        if (!reads_whole(*candidate, items)) return std::nullopt;
+        (void)compounds::formula_weight(items);  // one that weighs too much is no help
     } catch (const values::error&) {
         return std::nullopt;
     }
@@ -165,7 +206,7 @@ result<element> find_element(std::string_view designator) {
             e = elements::atomic_number_element(*n);
         }
         if (e == nullptr) return no_element(designator);
-        return to_element(*e);
+        return public_element(*e);
     });
 }
 
@@ -177,14 +218,15 @@ result<element> find_element(std::int64_t atomic_number) {
                          values::format(values::to_text, "No element has the atomic number ~A.",
                                         values::Number(atomic_number))};
         }
-        return to_element(*e);
+        return public_element(*e);
     });
 }
 
 std::vector<element> all_elements() {
     try {
         std::vector<element> out;
-        for (const elements::element* e : elements::elements_table()) out.push_back(to_element(*e));
+        for (const elements::element* e : elements::elements_table())
+            out.push_back(public_element(*e));
         return out;
     } catch (const std::exception&) {
         return {};
@@ -213,8 +255,8 @@ result<formula> read_formula(std::string_view text) {
 
 std::optional<std::string> suggest_spelling(std::string_view text) {
     try {
-        std::optional<read_result> r = read_resolved(text);
-        if (r && only_spaces_after(text, r->length)) return std::nullopt;
+        compounds::compound items;
+        if (reads_whole(text, items)) return std::nullopt;
         return suggestion_for(text);
     } catch (const values::error&) {
         return suggestion_for(text);
@@ -264,6 +306,17 @@ std::optional<gas_law> find_gas_law(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<number> read_entry(std::string_view text) {
+    try {
+        if (std::optional<values::Number> n = text_interface::safe_read_number_from_string(text)) {
+            return to_number(*n);
+        }
+    } catch (const std::exception&) {
+        // memory ran out: as an entry that cannot be read
+    }
+    return std::nullopt;
+}
+
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) {
     return guarded<gas_solution>([&]() -> result<gas_solution> {
@@ -302,28 +355,128 @@ result<gas_solution> solve_gas_law(gas_law law,
 }
 
 answer answer_line(std::string_view line) {
+    answerer one;
+    answer_view a = one.answer(line);
+    try {
+        return {a.kind, std::string(a.text)};
+    } catch (const std::exception&) {
+        return {answer_kind::none, std::string(text_interface::bad_query_text)};
+    }
+}
+
+// --- answerer -----------------------------------------------------------
+
+struct answerer::impl {
+    values::stream out;
+    query_evaluation::scratch scratch;
+    answer_kind kind = answer_kind::none;  // of the last answer
+    // A compound answer's: whether the line was read whole, and if not, the
+    // spelling to suggest (found while the line is at hand).
+    bool read_whole = false;
+    std::optional<std::string> suggestion;
+};
+
+answerer::answerer() : impl_(new (std::nothrow) impl) {}
+answerer::~answerer() = default;
+answerer::answerer(answerer&&) noexcept = default;
+answerer& answerer::operator=(answerer&&) noexcept = default;
+
+answer_view answerer::answer(std::string_view line) {
+    const answer_view nothing{answer_kind::none, text_interface::bad_query_text};
+    if (!impl_) impl_.reset(new (std::nothrow) impl);  // moved from, or memory ran out
+    if (!impl_) return nothing;
+    impl& state = *impl_;
+    state.kind = answer_kind::none;
+    state.suggestion.reset();
+    std::string& text = state.out.buffer();
+    // The storage of one huge answer is not kept for the short ones after it.
+    constexpr std::size_t kept_capacity = 1 << 20;
+    if (text.capacity() > kept_capacity) std::string().swap(text);
+    text.clear();
     try {
         if (std::optional<text_interface::command> c = text_interface::get_alembra_command(line)) {
             if (*c == text_interface::command::help) {
+                state.kind = answer_kind::help;
                 return {answer_kind::help, text_interface::help_string()};
             }
+            state.kind = answer_kind::command;
             return {answer_kind::command, {}};
         }
-        values::stream out;
-        switch (query_evaluation::answer_query(line, out)) {
+        switch (query_evaluation::answer_query(line, state.out, state.scratch)) {
             case query_evaluation::answer_kind::amount:
-                return {answer_kind::amount, std::move(out.buffer())};
+                state.kind = answer_kind::amount;
+                return {answer_kind::amount, text};
             case query_evaluation::answer_kind::element:
-                return {answer_kind::element, std::move(out.buffer())};
-            case query_evaluation::answer_kind::compound:
-                return {answer_kind::compound, std::move(out.buffer())};
+                state.kind = answer_kind::element;
+                return {answer_kind::element, text};
+            case query_evaluation::answer_kind::compound: {
+                const std::size_t length = state.scratch.parts().formula_length;
+                state.read_whole = only_spaces_after(line, length);
+                if (!state.read_whole) state.suggestion = suggestion_for(line);
+                state.kind = answer_kind::compound;
+                return {answer_kind::compound, text, length};
+            }
             case query_evaluation::answer_kind::none:
                 break;
         }
     } catch (const std::exception&) {
         // as a line that has no answer
     }
-    return {answer_kind::none, std::string(text_interface::bad_query_text)};
+    return nothing;
+}
+
+answerer::parts answerer::last_parts() const {
+    parts out;
+    if (!impl_) return out;
+    const query_evaluation::answer_parts& found = impl_->scratch.parts();
+    // The formula and the numbers as the answer printed them.
+    const std::string_view text = impl_->out.buffer();
+    const auto printed = [&](query_evaluation::piece p) {
+        return text.substr(p.begin, p.end - p.begin);
+    };
+    const auto printed_number = [&](const std::optional<values::Number>& n,
+                                    query_evaluation::piece p) -> std::optional<number> {
+        if (!n) return std::nullopt;
+        return to_number(*n, printed(p));
+    };
+    try {
+        switch (impl_->kind) {
+            case answer_kind::element:
+                if (found.element) out.element = public_element(*found.element);
+                break;
+            case answer_kind::compound: {
+                formula f;
+                f.normalized = printed(found.formula_text);
+                if (found.notes) {
+                    f.name = found.notes->name;
+                    f.description = found.notes->description;
+                }
+                if (found.weight) f.weight = to_number(*found.weight, printed(found.weight_text));
+                f.read_length = found.formula_length;
+                f.read_whole = impl_->read_whole;
+                f.suggestion = impl_->suggestion;
+                out.formula = std::move(f);
+                break;
+            }
+            case answer_kind::amount:
+                if (found.amount) {
+                    amount a;
+                    a.moles = printed_number(found.amount->moles, found.moles_text);
+                    a.grams = printed_number(found.amount->grams, found.grams_text);
+                    a.liters = printed_number(found.amount->liters, found.liters_text);
+                    a.formula = printed(found.formula_text);
+                    out.amount = std::move(a);
+                }
+                break;
+            case answer_kind::help:
+            case answer_kind::command:
+            case answer_kind::none:
+                break;
+        }
+    } catch (const std::exception&) {
+        out = parts{};  // (every return gives back `out`, which is then made in place)
+    }
+    return out;
 }
 
 std::string_view bad_query_text() { return text_interface::bad_query_text; }

@@ -212,12 +212,13 @@ std::optional<compound> try_parse_compound(std::string_view text) {
     return compound_parsing::try_parse_compound(text);
 }
 
-weighed_formula read_and_weigh(std::string_view text, std::string& printed) {
+weighed_formula read_and_weigh(std::string_view text, std::string& printed,
+                               std::size_t* read_length) {
     const std::size_t mark = printed.size();
     answer_reader reader(printed);
     bool whole_counts = false;
     try {
-        whole_counts = compound_parsing::read_formula(text, reader);
+        whole_counts = compound_parsing::read_formula(text, reader, read_length);
     } catch (...) {
         printed.resize(mark);
         throw;

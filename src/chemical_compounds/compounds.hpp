@@ -50,7 +50,10 @@ struct weighed_formula {
 // memory for the groups open at once only. `printed` is left as it was
 // unless a formula is found. Throws simple_error for groups nested too
 // deeply (and bad_alloc when memory runs out).
-weighed_formula read_and_weigh(std::string_view text, std::string& printed);
+// With read_length, also stores there how many bytes of the text the
+// formula took up ("H2O", read as H2: 2).
+weighed_formula read_and_weigh(std::string_view text, std::string& printed,
+                               std::size_t* read_length = nullptr);
 
 // A compound is returned as it is; a text is parsed (as parse_compound); a
 // number gives the empty compound.

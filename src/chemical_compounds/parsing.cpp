@@ -312,8 +312,11 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
     return items;
 }
 
-bool read_formula(std::string_view string, formula_reader& reader) {
-    return grammar(string, 0, std::string_view::npos, reader).run();
+bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end) {
+    grammar g(string, 0, std::string_view::npos, reader, read_end != nullptr);
+    const bool whole_counts = g.run();
+    if (read_end != nullptr) *read_end = g.read_end();
+    return whole_counts;
 }
 
 std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into) {

@@ -1,0 +1,234 @@
+// JSON strings and numbers.
+#include "batch/json.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace json {
+
+namespace {
+
+// Whether the byte goes into a JSON string as it is: ASCII from the space
+// on, other than the quote and the backslash.
+constexpr std::array<bool, 256> make_plain_bytes() {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7f; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}
+constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
+
+// The scan below reads eight bytes as a word whose lowest byte comes first.
+static_assert(std::endian::native == std::endian::little, "the word scan needs little-endian");
+
+// The top bit of each of the eight bytes of the word that does not go in as
+// it is: one below 0x20, a quote, a backslash, or one from 0x80 up. A byte's
+// top bit in each term is set by such a byte, or by a borrow out of a lower
+// byte that is one, so the lowest bit set always marks such a byte (and none
+// is set when there is none).
+constexpr std::uint64_t special_bytes(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t tops = 0x8080808080808080;
+    const std::uint64_t quote = w ^ (ones * '"');
+    const std::uint64_t backslash = w ^ (ones * '\\');
+    return ((w - ones * 0x20) | (quote - ones) | (backslash - ones) | w) & tops;
+}
+
+// Copies the run of bytes from `i` on that go in as they are to p, eight at
+// a time, and returns where the run ends. p has room for the run and for
+// eight bytes more, which a last word may write over before it is taken back.
+std::size_t copy_plain_run(std::string_view bytes, std::size_t i, char*& p) {
+    // Invariant: bytes [start, i) are plain and copied to [p, p + i - start).
+    while (i + 8 <= bytes.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        std::memcpy(p, &w, 8);
+        const std::uint64_t special = special_bytes(w);
+        if (special != 0) {
+            const std::size_t plain = static_cast<std::size_t>(std::countr_zero(special)) / 8;
+            p += plain;
+            return i + plain;
+        }
+        p += 8;
+        i += 8;
+    }
+    while (i < bytes.size() && plain_bytes[static_cast<unsigned char>(bytes[i])]) *p++ = bytes[i++];
+    return i;
+}
+
+char* write_escaped_control(char* p, unsigned char c) {
+    char short_form = 0;
+    switch (c) {
+        case '\b':
+            short_form = 'b';
+            break;
+        case '\f':
+            short_form = 'f';
+            break;
+        case '\n':
+            short_form = 'n';
+            break;
+        case '\r':
+            short_form = 'r';
+            break;
+        case '\t':
+            short_form = 't';
+            break;
+        default:
+            break;
+    }
+    *p++ = '\\';
+    if (short_form != 0) {
+        *p++ = short_form;
+        return p;
+    }
+    constexpr std::string_view hex = "0123456789abcdef";
+    std::memcpy(p, "u00", 3);
+    p[3] = hex[c >> 4];
+    p[4] = hex[c & 0xf];
+    return p + 5;
+}
+
+}  // namespace
+
+// The ranges are those of well-formed
+// sequences: the second byte of E0, ED, F0 and F4 is narrower than 80..BF,
+// which rules out overlong forms, surrogates and values past U+10FFFF.
+//   { 00..7F
+//   | C2..DF 80..BF
+//   | E0 A0..BF 80..BF | E1..EC 80..BF 80..BF | ED 80..9F 80..BF | EE..EF 80..BF 80..BF
+//   | F0 90..BF 80..BF 80..BF | F1..F3 80..BF 80..BF 80..BF | F4 80..8F 80..BF 80..BF }
+std::size_t utf8_length(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const auto within = [&](std::size_t i, std::uint8_t low, std::uint8_t high) {
+        return i < text.size() && byte(i) >= low && byte(i) <= high;
+    };
+    const std::uint8_t lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (lead < 0xc2) return 0;  // a continuation byte, or an overlong C0/C1
+    if (lead < 0xe0) return within(1, 0x80, 0xbf) ? 2 : 0;
+    if (lead < 0xf0) {
+        const std::uint8_t low = lead == 0xe0 ? 0xa0 : 0x80;
+        const std::uint8_t high = lead == 0xed ? 0x9f : 0xbf;
+        return within(1, low, high) && within(2, 0x80, 0xbf) ? 3 : 0;
+    }
+    if (lead < 0xf5) {
+        const std::uint8_t low = lead == 0xf0 ? 0x90 : 0x80;
+        const std::uint8_t high = lead == 0xf4 ? 0x8f : 0xbf;
+        return within(1, low, high) && within(2, 0x80, 0xbf) && within(3, 0x80, 0xbf) ? 4 : 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// The room write_string needs: the longest form, and a word to write over.
+constexpr std::size_t string_room(std::size_t size) { return 6 * size + 2 + 8; }
+
+// Writes the bytes as a JSON string at p, which has string_room(size) bytes;
+// returns the end of what was written.
+char* write_string(char* p, std::string_view bytes) {
+    *p++ = '"';
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        i = copy_plain_run(bytes, i, p);
+        if (i == bytes.size()) break;
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20) {
+            p = write_escaped_control(p, c);
+            ++i;
+        } else if (std::size_t length = utf8_length(bytes.substr(i)); length > 0) {
+            std::memcpy(p, bytes.data() + i, length);  // a character past ASCII
+            p += length;
+            i += length;
+        } else {
+            std::memcpy(p, "\\ufffd", 6);
+            p += 6;
+            ++i;
+        }
+    }
+    *p++ = '"';
+    return p;
+}
+
+}  // namespace
+
+void append_string(std::string& out, std::string_view bytes) {
+    writer w(out);
+    w.string(bytes);
+}
+
+void writer::string(std::string_view bytes) {
+    room(string_room(bytes.size()));
+    p_ = write_string(p_, bytes);
+}
+
+void writer::number(double value) {
+    constexpr std::size_t longest = 32;  // the shortest form of a double takes at most 24
+    char* p = room(longest);
+    if (!std::isfinite(value)) {
+        std::memcpy(p, "null", 4);
+        p_ += 4;
+        return;
+    }
+    p_ = std::to_chars(p, p + longest, value).ptr;
+}
+
+void writer::count(std::uint64_t value) {
+    constexpr std::size_t longest = 20;
+    char* p = room(longest);
+    p_ = std::to_chars(p, p + longest, value).ptr;
+}
+
+void writer::grow(std::size_t n) {
+    constexpr std::size_t step = 1024;
+    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(used + std::max(n, step));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+}
+
+bool is_number(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto digit = [&] { return p != end && *p >= '0' && *p <= '9'; };
+    const auto digits = [&] {  // one or more
+        if (!digit()) return false;
+        do ++p;
+        while (digit());
+        return true;
+    };
+    if (p != end && *p == '-') ++p;
+    if (p != end && *p == '0') {
+        ++p;
+    } else if (!digits()) {
+        return false;
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        if (!digits()) return false;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        if (!digits()) return false;
+    }
+    return p == end;
+}
+
+void append_number(std::string& out, double value) {
+    writer w(out);
+    w.number(value);
+}
+
+}  // namespace json

@@ -1,0 +1,164 @@
+// alembra-batch: answers lines given as arguments or on standard input with
+// no welcome line and no prompts, as plain text or JSON Lines, and solves gas
+// laws given on the command line; the exit status says whether every line
+// was answered.
+#include <unistd.h>
+
+#include <alembra/alembra.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/line_input.hpp"
+#include "batch/options.hpp"
+#include "batch/output.hpp"
+#include "batch/report.hpp"
+
+namespace {
+
+constexpr int all_answered = 0;
+constexpr int some_unanswered = 1;
+constexpr int usage_error = 2;
+
+// Answers the lines one at a time, as they come, and writes each record as
+// soon as it is made; stops early only when standard output can take no more.
+class driver {
+   public:
+    explicit driver(report::style how) : how_(how), out_(STDOUT_FILENO), err_(STDERR_FILENO) {}
+
+    // False once standard output has failed: nothing after it would be seen.
+    bool answer(std::string_view line) {
+        const std::size_t out_mark = out_.buffer().size();
+        const std::size_t err_mark = err_.buffer().size();
+        ++count_;
+        try {
+            if (!report::answer_line(count_, line, answers_, how_, out_.buffer(), err_.buffer())) {
+                all_answered_ = false;
+            }
+        } catch (const std::exception&) {  // memory ran out while the record was made
+            out_.buffer().resize(out_mark);
+            err_.buffer().resize(err_mark);
+            record_unanswerable();
+            return !out_.failed();
+        }
+        written();
+        return !out_.failed();
+    }
+
+    // A line too long to be held in the memory there is.
+    void unheld() {
+        ++count_;
+        record_unanswerable();
+    }
+
+    void solve(const options::command_line& c) {
+        try {
+            if (!report::solve_law(c, how_, out_.buffer(), err_.buffer())) all_answered_ = false;
+        } catch (const std::exception&) {
+            all_answered_ = false;
+        }
+    }
+
+    // Standard output first: a diagnostic never comes before the answer it
+    // is about.
+    void flush() {
+        out_.flush();
+        err_.flush();
+    }
+
+    // A closed pipe means that the reader has what it wanted: the status is
+    // that of the lines answered until then. Any other failure to write lost
+    // answers that were made.
+    int status() const {
+        if (out_.failed() && out_.failure() != EPIPE) return some_unanswered;
+        return all_answered_ ? all_answered : some_unanswered;
+    }
+
+   private:
+    // The record of the count_-th line, which could not be held or answered.
+    void record_unanswerable() {
+        all_answered_ = false;
+        try {
+            report::unanswerable_line(count_, how_, out_.buffer(), err_.buffer());
+        } catch (const std::exception&) {
+        }
+        written();
+    }
+
+    // Both written out once either holds a good deal, in the order of flush.
+    void written() {
+        if (out_.full() || err_.full()) flush();
+    }
+
+    report::style how_;
+    output::sink out_;
+    output::sink err_;
+    alembra::answerer answers_;
+    std::uint64_t count_ = 0;
+    bool all_answered_ = true;
+};
+
+int run(const options::command_line& c) {
+    driver d({.json = c.json, .quiet = c.quiet});
+    if (c.what == options::action::solve_law) {
+        d.solve(c);
+    } else if (!c.lines.empty()) {
+        for (std::string_view line : c.lines) {
+            if (!d.answer(line)) break;
+        }
+    } else {
+        line_input::reader input(STDIN_FILENO, [&d] { d.flush(); });
+        while (std::optional<line_input::line> l = input.next()) {
+            if (l->too_long) {
+                d.unheld();
+            } else if (!d.answer(l->text)) {
+                break;
+            }
+        }
+    }
+    d.flush();
+    return d.status();
+}
+
+// Writes the text to the descriptor, ignoring a failure: it is the last
+// thing the program does.
+void write_all(int fd, std::string_view text) {
+    output::sink s(fd);
+    s.write(text);
+    s.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that closes our output early must not kill us with a signal:
+    // the write fails instead, and the program ends quietly.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        options::parsed p = options::parse(args);
+        if (!p.ok) {
+            write_all(STDERR_FILENO,
+                      "alembra-batch: " + p.error + "\nTry \"alembra-batch --help\" for more.\n");
+            return usage_error;
+        }
+        switch (p.ok->what) {
+            case options::action::show_help:
+                write_all(STDOUT_FILENO, options::help_text());
+                return all_answered;
+            case options::action::show_version:
+                write_all(STDOUT_FILENO, "alembra-batch " + std::string(alembra::version()) + "\n");
+                return all_answered;
+            case options::action::answer_lines:
+            case options::action::solve_law:
+                return run(*p.ok);
+        }
+    } catch (const std::exception&) {
+        // memory ran out before any line was answered
+    }
+    return some_unanswered;
+}

@@ -1,0 +1,148 @@
+// The command line of alembra-batch.
+#include "batch/options.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace options {
+
+namespace {
+
+// "p1 v1 p2 v2": the keys of a law, for the messages.
+std::string keys_of(alembra::gas_law law) {
+    std::string keys;
+    for (const alembra::gas_quantity& q : alembra::quantities(law)) {
+        if (!keys.empty()) keys += ' ';
+        keys += q.key;
+    }
+    return keys;
+}
+
+// Reads the quantities of --law into the entries of the law; the text of the
+// usage error when they do not fit it.
+std::optional<std::string> read_quantities(command_line& o,
+                                           std::span<const std::string_view> args) {
+    std::span<const alembra::gas_quantity> asked = alembra::quantities(*o.law);
+    const std::string prefix = "--law " + o.law_name + ": ";
+    o.entries.assign(asked.size(), std::nullopt);
+    std::vector<bool> seen(asked.size(), false);
+    std::size_t left_out = asked.size();
+    for (std::string_view arg : args) {
+        const std::size_t equals = arg.find('=');
+        if (equals == std::string_view::npos) {
+            return prefix + "\"" + std::string(arg) + "\" is no KEY=VALUE; the keys are " +
+                   keys_of(*o.law);
+        }
+        const std::string_view key = arg.substr(0, equals);
+        const std::string_view value = arg.substr(equals + 1);
+        auto found = std::find_if(asked.begin(), asked.end(),
+                                  [&](const alembra::gas_quantity& q) { return q.key == key; });
+        if (found == asked.end()) {
+            return prefix + "no quantity is called \"" + std::string(key) + "\"; the keys are " +
+                   keys_of(*o.law);
+        }
+        const std::size_t index = static_cast<std::size_t>(found - asked.begin());
+        if (seen[index]) return prefix + std::string(key) + " is given twice";
+        seen[index] = true;
+        o.given.push_back({key, value});
+        if (!value.empty()) {
+            if (!alembra::read_entry(value)) {
+                return prefix + std::string(arg) + ": \"" + std::string(value) + "\" is no number";
+            }
+            o.entries[index] = std::string(value);
+            --left_out;
+        }
+    }
+    if (left_out != 1) {
+        return prefix + "give all but one of " + keys_of(*o.law) + " (" +
+               std::to_string(asked.size() - left_out) + " given)";
+    }
+    return std::nullopt;
+}
+
+parsed usage_error(std::string text) { return {std::nullopt, std::move(text)}; }
+
+}  // namespace
+
+parsed parse(std::span<const std::string_view> args) {
+    command_line o;
+    std::vector<std::string_view> plain;  // the LINE arguments
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options_end || !arg.starts_with('-')) {
+            plain.push_back(arg);
+        } else if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--json") {
+            o.json = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            o.quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.what = action::show_help;
+            return {std::move(o), {}};
+        } else if (arg == "--version") {
+            o.what = action::show_version;
+            return {std::move(o), {}};
+        } else if (arg == "--law" || arg.starts_with("--law=")) {
+            if (o.law) return usage_error("--law is given twice");
+            std::string_view name;
+            if (arg == "--law") {
+                if (i + 1 == args.size()) return usage_error("--law needs the name of a law");
+                name = args[++i];
+            } else {
+                name = arg.substr(6);
+            }
+            o.law = alembra::find_gas_law(name);
+            if (!o.law) {
+                return usage_error("no law is called \"" + std::string(name) +
+                                   "\"; the laws are boyle, charles, idealgas and combinedgas");
+            }
+            o.law_name = std::string(name);
+        } else {
+            return usage_error("unknown option \"" + std::string(arg) +
+                               "\" (a line that starts with \"-\" goes after \"--\")");
+        }
+    }
+    if (o.law) {
+        o.what = action::solve_law;
+        if (std::optional<std::string> error = read_quantities(o, plain)) {
+            return usage_error(std::move(*error));
+        }
+    } else {
+        o.lines = std::move(plain);
+    }
+    return {std::move(o), {}};
+}
+
+std::string_view help_text() {
+    return "Usage: alembra-batch [OPTION]... [LINE]...\n"
+           "   or: alembra-batch [OPTION]... --law LAW KEY=VALUE...\n"
+           "Answers each LINE as the Alembra console does, or, without any, each line of\n"
+           "standard input, with no welcome line and no prompts: an element (\"Kr\",\n"
+           "\"krypton\", \"36\"), a formula (\"C6 H12 O6\") or an amount (\"12 mg H2\").\n"
+           "\n"
+           "  --json         one JSON object per line (JSON Lines), with the fields of the\n"
+           "                 answer as well as its text\n"
+           "  -q, --quiet    no diagnostics on standard error\n"
+           "  --law LAW      solve a gas law for the one quantity left out; the quantities\n"
+           "                 follow as KEY=VALUE:\n"
+           "                   boyle        p1 v1 p2 v2\n"
+           "                   charles      t1 v1 t2 v2\n"
+           "                   idealgas     p v n temp (kPa, L, mol, K)\n"
+           "                   combinedgas  t1 v1 p1 n1 t2 v2 p2 n2\n"
+           "  --             every argument after it is a LINE, even one that starts with -\n"
+           "  -h, --help     show this help and exit\n"
+           "  --version      show the version and exit\n"
+           "\n"
+           "Plain output is each answer followed by a blank line. \"help\" and \"?\" are\n"
+           "answered with the help text; the console's other command words (quit, bye,\n"
+           "law, boyle, charles, idealgas, combinedgas) and an empty line are no query.\n"
+           "\n"
+           "Exit status: 0 when every line was answered, 1 when some line was not (the\n"
+           "others are still answered), 2 for a usage error.\n"
+           "\n"
+           "Example: alembra-batch --law boyle p1=100 v1=2 v2=4\n";
+}
+
+}  // namespace options

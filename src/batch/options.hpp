@@ -1,0 +1,64 @@
+// The command line of alembra-batch: what to do, and how to write it.
+#pragma once
+
+#include <alembra/alembra.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace options {
+
+enum class action {
+    answer_lines,  // answer the lines given, or those of standard input
+    solve_law,     // solve the gas law given with --law
+    show_help,     // --help
+    show_version,  // --version
+};
+
+// A quantity given with --law, as KEY=VALUE.
+struct given_quantity {
+    std::string_view key;
+    std::string_view value;
+};
+
+struct command_line {
+    action what = action::answer_lines;
+    bool json = false;   // --json: one JSON object per line
+    bool quiet = false;  // --quiet: no diagnostics
+    // The lines given as arguments, in order; when there is none, the lines
+    // come from standard input.
+    std::vector<std::string_view> lines;
+    // With --law: the law, the quantities as given (in the order given), and
+    // the entries for alembra::solve_gas_law, one per quantity of the law in
+    // its order, absent for the one left out.
+    std::optional<alembra::gas_law> law;
+    std::string law_name;
+    std::vector<given_quantity> given;
+    std::vector<std::optional<std::string>> entries;
+};
+
+// What the command line asks for, or the text of the usage error (one line,
+// without the program's name or a line break). The arguments are those after
+// the program's name; the views point into them.
+//
+//   { --json | --quiet | -q | --help | -h | --version | --law NAME | --law=NAME
+//   | -- (every argument after it is a LINE) | LINE }...
+//
+// With --law every LINE is a quantity, KEY=VALUE, with a key of the law
+// (boyle: p1 v1 p2 v2; charles: t1 v1 t2 v2; idealgas: p v n temp;
+// combinedgas: t1 v1 p1 n1 t2 v2 p2 n2), each at most once, all but one of
+// them given; an empty VALUE marks the one left out. Anything else that
+// starts with "-" is an unknown option. The first --help or --version ends
+// the reading.
+struct parsed {
+    std::optional<command_line> ok;
+    std::string error;
+};
+parsed parse(std::span<const std::string_view> args);
+
+// The text --help prints.
+std::string_view help_text();
+
+}  // namespace options

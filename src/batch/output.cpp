@@ -1,0 +1,29 @@
+// A buffered output file descriptor.
+#include "batch/output.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace output {
+
+void sink::flush() {
+    const char* p = buffer_.data();
+    std::size_t left = failed_ ? 0 : buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            failure_ = n < 0 ? errno : EIO;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    constexpr std::size_t kept_capacity = 1 << 20;  // a huge answer's storage is let go
+    if (buffer_.capacity() > kept_capacity) std::string().swap(buffer_);
+}
+
+}  // namespace output

@@ -1,0 +1,368 @@
+// The records and diagnostics of alembra-batch.
+#include "batch/report.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "batch/json.hpp"
+
+namespace report {
+
+namespace {
+
+// ------------------------------------------------------------------ JSON
+
+// Writes the fields of one JSON object. Each key is given as a literal, as
+// it is written, quoted and with its colon (R"("name":)").
+class object {
+   public:
+    explicit object(json::writer& w) : w_(w) {}
+
+    template <std::size_t n>
+    void text(const char (&key)[n], std::string_view value) {
+        start(key);
+        w_.string(value);
+    }
+    template <std::size_t n>
+    void optional_text(const char (&key)[n], const std::optional<std::string>& value) {
+        start(key);
+        if (value) {
+            w_.string(*value);
+        } else {
+            w_.literal("null");
+        }
+    }
+    // A field whose key is not known ahead.
+    void text_at(std::string_view key, std::string_view value) {
+        next();
+        w_.string(key);
+        w_.character(':');
+        w_.string(value);
+    }
+    // A whole field given as a literal, key and value, as it is written.
+    template <std::size_t n>
+    void raw(const char (&field)[n]) {
+        start(field);
+    }
+    template <std::size_t n>
+    void null(const char (&key)[n]) {
+        start(key);
+        w_.literal("null");
+    }
+    template <std::size_t n>
+    void boolean(const char (&key)[n], bool value) {
+        start(key);
+        if (value) {
+            w_.literal("true");
+        } else {
+            w_.literal("false");
+        }
+    }
+    template <std::size_t n>
+    void count(const char (&key)[n], std::uint64_t value) {
+        start(key);
+        w_.count(value);
+    }
+    // {"text": "3/250", "value": 0.012}: the value is the printed text itself
+    // where that is a JSON number, so that it reads as the console shows it
+    // ("83.800003" rather than the single float's 83.80000305175781), and the
+    // nearest double otherwise; null beyond a double's range.
+    template <std::size_t n>
+    void number(const char (&key)[n], const alembra::number& value) {
+        start(key);
+        w_.literal(R"({"text":)");
+        w_.string(value.text);
+        w_.literal(R"(,"value":)");
+        if (!value.value) {
+            w_.literal("null");
+        } else if (json::is_number(value.text)) {
+            w_.raw(value.text);
+        } else {
+            w_.number(*value.value);
+        }
+        w_.character('}');
+    }
+    template <std::size_t n>
+    void number(const char (&key)[n], const std::optional<alembra::number>& value) {
+        if (value) {
+            number(key, *value);
+        } else {
+            null(key);
+        }
+    }
+    // An object as the value of the key; end it before the next field.
+    template <std::size_t n>
+    object nested(const char (&key)[n]) {
+        start(key);
+        return object(w_);
+    }
+    void end() {
+        if (first_) w_.character('{');
+        w_.character('}');
+    }
+
+   private:
+    void next() {
+        w_.character(first_ ? '{' : ',');
+        first_ = false;
+    }
+    template <std::size_t n>
+    void start(const char (&key)[n]) {
+        next();
+        w_.literal(key);
+    }
+
+    json::writer& w_;
+    bool first_ = true;
+};
+
+void element_object(object& record, const alembra::element& e) {
+    object o = record.nested(R"("element":)");
+    o.text(R"("name":)", e.name);
+    o.text(R"("symbol":)", e.symbol);
+    o.count(R"("atomic_number":)", static_cast<std::uint64_t>(e.atomic_number));
+    o.number(R"("atomic_weight":)", e.atomic_weight);
+    o.number(R"("electronegativity":)", e.electronegativity);
+    o.text(R"("oxidation_states":)", e.oxidation_states);
+    o.number(R"("boiling_point":)", e.boiling_point);
+    o.end();
+}
+
+void compound_object(object& record, const alembra::formula& f) {
+    object o = record.nested(R"("compound":)");
+    o.text(R"("formula":)", f.normalized);
+    o.optional_text(R"("name":)", f.name);
+    o.optional_text(R"("description":)", f.description);
+    o.number(R"("weight":)", f.weight);
+    o.count(R"("read_length":)", f.read_length);
+    o.boolean(R"("read_whole":)", f.read_whole);
+    o.optional_text(R"("suggestion":)", f.suggestion);
+    o.end();
+}
+
+void amount_object(object& record, const alembra::amount& a) {
+    object o = record.nested(R"("amount":)");
+    o.text(R"("formula":)", a.formula);
+    o.number(R"("moles":)", a.moles);
+    o.number(R"("grams":)", a.grams);
+    o.number(R"("liters":)", a.liters);
+    o.end();
+}
+
+// The "kind" field, written as it is: the names need no escaping.
+void kind_field(object& record, alembra::answer_kind kind) {
+    switch (kind) {
+        case alembra::answer_kind::element:
+            return record.raw(R"("kind":"element")");
+        case alembra::answer_kind::compound:
+            return record.raw(R"("kind":"compound")");
+        case alembra::answer_kind::amount:
+            return record.raw(R"("kind":"amount")");
+        case alembra::answer_kind::help:
+            return record.raw(R"("kind":"help")");
+        case alembra::answer_kind::command:
+            return record.raw(R"("kind":"command")");
+        case alembra::answer_kind::none:
+            return record.raw(R"("kind":"none")");
+    }
+}
+
+// ----------------------------------------------------------- diagnostics
+
+// "H2O: only H2 was read; try H2 O"
+void partly_read(std::string& err, std::string_view line, std::string_view normalized,
+                 std::optional<std::string_view> suggestion) {
+    err += shown(line);
+    err += ": only ";
+    err += shown(normalized);
+    err += " was read";
+    if (suggestion) {
+        err += "; try ";
+        err += shown(*suggestion);
+    }
+    err += '\n';
+}
+
+// "NaCl: no answer; try Na Cl", "quit: no answer; it only ends the console"
+void no_answer(std::string& err, std::string_view line, std::string_view hint) {
+    err += shown(line);
+    err += ": no answer";
+    if (!hint.empty()) {
+        err += "; ";
+        err += hint;
+    }
+    err += '\n';
+}
+
+// Why a command word has no answer here, and what to use instead.
+std::string command_hint(std::string_view word) {
+    if (word == "quit" || word == "bye") return "it only ends the console";
+    if (word == "law") return "solve a gas law with --law NAME";
+    return "solve the law with --law " + std::string(word);
+}
+
+bool answered(alembra::answer_kind kind) {
+    return kind != alembra::answer_kind::none && kind != alembra::answer_kind::command;
+}
+
+}  // namespace
+
+std::string shown(std::string_view text) {
+    if (text.empty()) return "(empty line)";
+    constexpr std::size_t most = 60;
+    std::size_t end = text.size();
+    if (end > most) {
+        end = most;
+        // Back to the start of a UTF-8 sequence, so that none is cut.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    }
+    std::string s;
+    s.reserve(end + 3);
+    for (std::size_t i = 0; i < end;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {  // the common case, printable ASCII
+            s += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = json::utf8_length(text.substr(i, end - i));
+        if (c < 0x20 || c == 0x7f || length == 0) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 0xf];
+            ++i;
+        } else {
+            s.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    if (end < text.size()) s += "...";
+    return s;
+}
+
+namespace {
+
+// The JSON record of the line just answered.
+void json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
+                 alembra::answer_kind kind, std::string_view text,
+                 const std::optional<std::string>& suggestion, std::string& out) {
+    const alembra::answerer::parts parts = answers.last_parts();
+    json::writer w(out);
+    object record(w);
+    record.count(R"("line":)", number);
+    record.text(R"("input":)", line);
+    kind_field(record, kind);
+    record.boolean(R"("answered":)", answered(kind));
+    if (parts.element) element_object(record, *parts.element);
+    if (parts.formula) compound_object(record, *parts.formula);
+    if (parts.amount) amount_object(record, *parts.amount);
+    if (kind == alembra::answer_kind::none) record.optional_text(R"("suggestion":)", suggestion);
+    record.text(R"("text":)", text);
+    record.end();
+    w.character('\n');
+}
+
+// The diagnostic of a formula read in part, from the formula behind the
+// answer just given.
+void partly_read(std::string& err, std::string_view line, const alembra::answerer& answers) {
+    const alembra::answerer::parts parts = answers.last_parts();
+    if (!parts.formula) return;  // memory ran out
+    const alembra::formula& f = *parts.formula;
+    partly_read(err, line, f.normalized,
+                f.suggestion ? std::optional<std::string_view>(*f.suggestion) : std::nullopt);
+}
+
+}  // namespace
+
+bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
+                 std::string& out, std::string& err) {
+    const alembra::answer_view a = answers.answer(line);
+    const bool ok = answered(a.kind);
+    const std::string_view text = ok ? a.text : alembra::bad_query_text();
+
+    std::optional<std::string> suggestion;  // for a line with no answer
+    if (a.kind == alembra::answer_kind::none && (how.json || !how.quiet)) {
+        suggestion = alembra::suggest_spelling(line);
+    }
+    if (how.json) {
+        json_record(number, line, answers, a.kind, text, suggestion, out);
+    } else {
+        out += text;
+        out += "\n\n";
+    }
+
+    if (!how.quiet) {
+        if (a.kind == alembra::answer_kind::command) {
+            no_answer(err, line, command_hint(line));
+        } else if (!ok) {
+            no_answer(err, line, suggestion ? "try " + shown(*suggestion) : std::string());
+        } else if (a.kind == alembra::answer_kind::compound &&
+                   line.find_first_not_of(' ', a.read_length) != std::string_view::npos) {
+            partly_read(err, line, answers);
+        }
+    }
+    return ok;
+}
+
+bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::string& err) {
+    if (how.json) {
+        json::writer w(out);
+        object record(w);
+        record.count(R"("line":)", number);
+        record.text(R"("input":)", "");
+        record.text(R"("kind":)", "none");
+        record.boolean(R"("answered":)", false);
+        record.null(R"("suggestion":)");
+        record.text(R"("text":)", alembra::bad_query_text());
+        record.end();
+        w.character('\n');
+    } else {
+        out += alembra::bad_query_text();
+        out += "\n\n";
+    }
+    if (!how.quiet) {
+        err += "line " + std::to_string(number) + ": no answer; memory ran out\n";
+    }
+    return false;
+}
+
+bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err) {
+    // The command line gives one entry per quantity, all but one of them
+    // numbers, so that the error is no_solution (or, at worst, out_of_memory).
+    const alembra::result<alembra::gas_solution> s = alembra::solve_gas_law(*c.law, c.entries);
+    const std::string_view text = s ? std::string_view(s->text) : s.error().message;
+    if (how.json) {
+        json::writer w(out);
+        object record(w);
+        record.text(R"("law":)", c.law_name);
+        object given = record.nested(R"("given":)");
+        for (const options::given_quantity& g : c.given) given.text_at(g.key, g.value);
+        given.end();
+        record.text(R"("kind":)", s ? "gas_law" : "none");
+        record.boolean(R"("answered":)", s.has_value());
+        if (s) {
+            object solved = record.nested(R"("solved":)");
+            solved.text(R"("key":)", s->key);
+            solved.text(R"("label":)", s->label);
+            solved.number(R"("value":)", s->value);
+            solved.end();
+        } else {
+            record.null(R"("solved":)");
+        }
+        record.text(R"("text":)", text);
+        record.end();
+        w.character('\n');
+    } else {
+        out += text;
+        out += "\n\n";
+    }
+    if (!s && !how.quiet) err += "--law " + c.law_name + ": no answer\n";
+    return s.has_value();
+}
+
+}  // namespace report

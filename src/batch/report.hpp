@@ -1,0 +1,60 @@
+// What alembra-batch writes for each line it answers and for a gas law: the
+// plain answer or the JSON record on standard output, and the diagnostic on
+// standard error.
+#pragma once
+
+#include <alembra/alembra.hpp>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "batch/options.hpp"
+
+namespace report {
+
+struct style {
+    bool json = false;   // a JSON object per line instead of the plain answer
+    bool quiet = false;  // no diagnostics
+};
+
+// Answers one line, the number-th (from 1), and appends its record to out:
+// plain, the answer text as the console prints it and a blank line; as JSON,
+// one object and a line break. A line with no answer (a command word other
+// than "help" and "?" among them) has the bad-query text for its text.
+// Appends a diagnostic line to err for a line with no answer and for a
+// formula read only in part, unless quiet. True when the line was answered.
+//
+// The JSON object, fields in this order ("kind" is one of element, compound,
+// amount, help, command, none; a number is {"text": "3/250", "value": 0.012},
+// its value null beyond a double's range; an absent field is null):
+//   {"line": N, "input": LINE, "kind": KIND, "answered": BOOL,
+//    ["element": {"name", "symbol", "atomic_number", "atomic_weight",
+//                 "electronegativity", "oxidation_states", "boiling_point"},]
+//    ["compound": {"formula", "name", "description", "weight", "read_length",
+//                  "read_whole", "suggestion"},]
+//    ["amount": {"formula", "moles", "grams", "liters"},]
+//    ["suggestion": TEXT or null,]  (kind none only)
+//    "text": TEXT}
+bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
+                 std::string& out, std::string& err);
+
+// A line that could not be held or answered in the memory there is: written
+// as a line with no answer whose input is empty. Always false.
+bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::string& err);
+
+// Solves the law of the command line and appends its record to out: plain,
+// the line the dialogue shows ("Pressure 2: 50.0") and a blank line, or, when
+// the law has no answer for those values, the dialogue's message for that
+// ("There is no answer for Pressure 2 with those values."); as JSON,
+//   {"law": NAME, "given": {KEY: VALUE, ...}, "kind": "gas_law" or "none",
+//    "answered": BOOL, "solved": {"key", "label", "value"} or null, "text": TEXT}
+// and to err a diagnostic when it has no answer, unless quiet. True when it
+// was solved.
+bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err);
+
+// The text of a line as a diagnostic shows it: control bytes and bytes that
+// are not part of valid UTF-8 as \xNN, cut after 60 bytes with "..." (never
+// inside a UTF-8 sequence), "(empty line)" for the empty line.
+std::string shown(std::string_view text);
+
+}  // namespace report

@@ -1,0 +1,130 @@
+// Tests of the JSON strings and numbers of alembra-batch: every byte string
+// gives valid JSON, valid UTF-8 is kept, and numbers read back as written.
+#include "batch/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string as_json(std::string_view bytes) {
+    std::string out;
+    json::append_string(out, bytes);
+    return out;
+}
+
+TEST(JsonString, Escapes) {
+    struct row {
+        std::string_view input;
+        std::string_view json;
+    };
+    const row rows[] = {
+        {"", R"("")"},
+        {"Kr", R"("Kr")"},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"a\\b", R"("a\\b")"},
+        {"two\nlines\r\n", R"("two\nlines\r\n")"},
+        {"\t\b\f", R"("\t\b\f")"},
+        {std::string_view("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
+        {"\x7f", "\"\x7f\""},
+        // Well-formed UTF-8 of every length is kept as it is.
+        {"Cu S O4 \xc2\xb7 5 H2 O", "\"Cu S O4 \xc2\xb7 5 H2 O\""},
+        {"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
+         "\"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf\""},
+        {"\xed\x9f\xbf", "\"\xed\x9f\xbf\""},  // U+D7FF, just below the surrogates
+        // Each byte of no well-formed sequence becomes the replacement character.
+        {"\xff", R"("\ufffd")"},
+        {"a\x80z", R"("a\ufffdz")"},                            // a stray continuation byte
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},                      // an overlong '/'
+        {"\xe0\x80\xaf", R"("\ufffd\ufffd\ufffd")"},            // an overlong '/' in three bytes
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
+        {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
+        {"\xe2\x82", R"("\ufffd\ufffd")"},                      // cut short at the end
+        {"\xe2\x82z", R"("\ufffd\ufffdz")"},                    // cut short before ASCII
+        {"\xf5\x80\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.json);
+        EXPECT_EQ(as_json(r.input), r.json);
+    }
+}
+
+// The word-at-a-time scan and the byte-at-a-time one agree wherever in a
+// word the special byte falls, and across the writer's growing steps.
+TEST(JsonString, SpecialBytesAtEveryPlaceOfALongText) {
+    for (char special : {'"', '\\', '\n', '\x01', '\x80'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text(3000, 'x');
+            text[at] = special;
+            text[2000 + at] = special;
+            SCOPED_TRACE(at);
+            const std::string out = as_json(text);
+            std::string expected = "\"";
+            for (char c : text) {
+                if (c == special) {
+                    expected += as_json(std::string_view(&special, 1)).substr(1);
+                    expected.pop_back();
+                } else {
+                    expected += c;
+                }
+            }
+            expected += '"';
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
+
+TEST(JsonNumber, SyntaxAccepted) {
+    for (std::string_view text : {"0", "36", "-5", "83.800003", "0.0", "1e3", "1.5E-7", "-0.5e+2",
+                                  "1000000000000000000000000"}) {
+        EXPECT_TRUE(json::is_number(text)) << text;
+    }
+}
+
+TEST(JsonNumber, SyntaxRejected) {
+    // The printed forms of the engine that JSON does not share.
+    for (std::string_view text : {"", "3/250", "0.5d0", "1.0000001d7", "5.", ".5", "-", "01", "1e",
+                                  "1.e3", "+1", "NIL", "1 ", "0x10"}) {
+        EXPECT_FALSE(json::is_number(text)) << text;
+    }
+}
+
+TEST(JsonNumber, ShortestFormThatReadsBack) {
+    struct row {
+        double value;
+        std::string_view json;
+    };
+    const row rows[] = {
+        {0.012, "0.012"},       {83.80000305175781, "83.80000305175781"},
+        {50.0, "50"},           {-0.5, "-0.5"},
+        {1e300, "1e+300"},      {std::numeric_limits<double>::infinity(), "null"},
+        {std::nan(""), "null"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.json);
+        std::string out;
+        json::append_number(out, r.value);
+        EXPECT_EQ(out, r.json);
+    }
+}
+
+// Text already in the string stays; the writer leaves it exactly as long as
+// what was written, however it grew.
+TEST(JsonWriter, AppendsAndEndsExactly) {
+    std::string out = "kept ";
+    {
+        json::writer w(out);
+        w.literal(R"({"n":)");
+        w.count(18446744073709551615u);
+        w.character(',');
+        w.string(std::string(5000, 'a'));
+        w.raw("}");
+    }
+    EXPECT_EQ(out, "kept {\"n\":18446744073709551615,\"" + std::string(5000, 'a') + "\"}");
+}
+
+}  // namespace
