@@ -125,8 +125,7 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 // count is no whole number; throws simple_error as parse_compound.
 // With read_end, also stores there how much of the text the formula took
 // up, as try_parse_reading says.
-bool read_formula(std::string_view string, formula_reader& reader,
-                  std::size_t* read_end = nullptr);
+bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end = nullptr);
 
 // As try_parse_compound over the whole text, and says how much of the text
 // the items took up:
