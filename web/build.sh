@@ -29,7 +29,7 @@ ln -sfn /usr/include/fmt "$root/include/fmt"
 ln -sfn /usr/include/boost "$root/include/boost"
 
 emcmake cmake -S . -B "$build/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DALEMBRA_CONSOLE=OFF -DALEMBRA_TESTS=OFF -DALEMBRA_WEB=ON -DALEMBRA_WERROR="${ALEMBRA_WERROR:-OFF}" \
+  -DALEMBRA_CONSOLE=OFF -DALEMBRA_BATCH=OFF -DALEMBRA_TESTS=OFF -DALEMBRA_WEB=ON -DALEMBRA_WERROR="${ALEMBRA_WERROR:-OFF}" \
   -DALEMBRA_BIGNUM=boost -DALEMBRA_FLOAT_TEXT=portable \
   -DCMAKE_FIND_ROOT_PATH="$root" -DALEMBRA_SITE_DIR="$site" >/dev/null
 cmake --build "$build/cmake" -j"$(nproc)" >/dev/null
