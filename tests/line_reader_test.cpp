@@ -1,6 +1,6 @@
 // Tests of the line reader: line breaks and carriage returns, lines longer
 // than a read, when it waits, and a line too long to hold.
-#include "console/line_reader.hpp"
+#include "io/line_reader.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -38,7 +38,7 @@ class text_file {
 };
 
 // Every line the reader gives, each as its text, or "<too long>".
-std::vector<std::string> read_all(console::line_reader& reader) {
+std::vector<std::string> read_all(io::line_reader& reader) {
     std::vector<std::string> lines;
     while (auto line = reader.read_line()) {
         lines.push_back(line->too_long ? "<too long>" : std::string(line->text));
@@ -48,7 +48,7 @@ std::vector<std::string> read_all(console::line_reader& reader) {
 
 std::vector<std::string> read_all(std::string_view text) {
     text_file file(text);
-    console::line_reader reader(file.fd(), nullptr);
+    io::line_reader reader(file.fd(), nullptr);
     return read_all(reader);
 }
 
@@ -90,7 +90,7 @@ TEST(LineReader, LinesLongerThanOneRead) {
 TEST(LineReader, WaitsOnlyWhenNoLineIsAtHand) {
     text_file file("Kr\nC H4\n12 mg H2\n");
     int waits = 0;
-    console::line_reader reader(file.fd(), [&waits] { ++waits; });
+    io::line_reader reader(file.fd(), [&waits] { ++waits; });
     EXPECT_EQ(waits, 0);
     ASSERT_TRUE(reader.read_line());
     EXPECT_EQ(waits, 1);
@@ -126,7 +126,7 @@ std::vector<std::string> read_all_with_little_memory(std::string_view text) {
         if (pages == 0 || ::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(1);
         std::string out;
         {
-            console::line_reader reader(file.fd(), nullptr);
+            io::line_reader reader(file.fd(), nullptr);
             for (const std::string& line : read_all(reader)) out += line + "\n";
         }
         if (::write(results[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) {

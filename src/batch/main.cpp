@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/line_input.hpp"
 #include "batch/options.hpp"
 #include "batch/output.hpp"
 #include "batch/report.hpp"
+#include "io/line_reader.hpp"
 
 namespace {
 
@@ -111,8 +111,8 @@ int run(const options::command_line& c) {
             if (!d.answer(line)) break;
         }
     } else {
-        line_input::reader input(STDIN_FILENO, [&d] { d.flush(); });
-        while (std::optional<line_input::line> l = input.next()) {
+        io::line_reader input(STDIN_FILENO, [&d] { d.flush(); });
+        while (std::optional<io::input_line> l = input.read_line()) {
             if (l->too_long) {
                 d.unheld();
             } else if (!d.answer(l->text)) {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/line_editor.hpp"
-#include "console/line_reader.hpp"
 #include "console/output.hpp"
+#include "io/line_reader.hpp"
 #include "periodic_table/elements.hpp"
 #include "text_interface.hpp"
 
@@ -21,10 +21,10 @@ namespace {
 // answered without a flush per line, while a person (or a program) waiting
 // for an answer always sees it, and the next prompt, first.
 void run_plain(text_interface::session& session, int input_fd, output& out) {
-    line_reader reader(input_fd, [&out] { out.flush(); });
+    io::line_reader reader(input_fd, [&out] { out.flush(); });
     out.write(session.start());
     while (!session.finished()) {
-        std::optional<input_line> line = reader.read_line();
+        std::optional<io::input_line> line = reader.read_line();
         if (!line) {
             out.write(session.finish_input());
             break;

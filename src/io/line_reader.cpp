@@ -1,7 +1,7 @@
 // The line reader: one buffer from malloc, grown with realloc (which moves a
 // large block by remapping its pages rather than copying them), scanned for
 // line breaks as it fills.
-#include "console/line_reader.hpp"
+#include "io/line_reader.hpp"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-namespace console {
+namespace io {
 
 namespace {
 
@@ -130,4 +130,4 @@ input_line line_reader::skip_rest_of_line() {
     return input_line{{}, true};
 }
 
-}  // namespace console
+}  // namespace io

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace console {
+namespace io {
 
 // One line read.
 struct input_line {
@@ -20,7 +20,7 @@ struct input_line {
 class line_reader {
    public:
     // before_wait runs before every read that would wait for input (the
-    // console flushes its output there).
+    // console and the batch tool flush their output there).
     line_reader(int fd, std::function<void()> before_wait);
     ~line_reader();
     line_reader(const line_reader&) = delete;
@@ -58,4 +58,4 @@ class line_reader {
     bool eof_ = false;
 };
 
-}  // namespace console
+}  // namespace io
