@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ enum class text : int {
 };
 
 // A line longer than this gets no hint: the spelling of such a line helps no
-// one, and working it out would double the time the page spends on it.
+// one, and working it out would add to the time the page spends on it.
 constexpr std::size_t max_hint_line = 1000;
 
 // The states as the script numbers them. Keep in sync with `awaiting` in
@@ -41,6 +42,7 @@ static_assert(static_cast<int>(alembra::awaiting::nothing) == 3);
 // One page's session and the texts it hands to the script.
 struct alembra_page {
     alembra::session session;
+    alembra::answerer hinter;  // answers a line again for its hint, with reused storage
     std::string line;
     std::string_view reply;
     std::string hint_read;
@@ -108,10 +110,13 @@ EMSCRIPTEN_KEEPALIVE int alembra_page_hint(alembra_page* page) {
     page->suggestion.clear();
     const std::string_view line = page->line;
     if (line.size() > max_hint_line) return 0;
-    if (alembra::answer_line(line).kind != alembra::answer_kind::compound) return 0;
-    alembra::result<alembra::formula> f = alembra::read_formula(line);
-    if (!f || f->read_whole || !f->suggestion) return 0;
     try {
+        // One answer gives both: the kind, and the formula with its spelling.
+        const alembra::answer_view a = page->hinter.answer(line);
+        if (a.kind != alembra::answer_kind::compound) return 0;
+        const alembra::answerer::parts parts = page->hinter.last_parts();
+        const std::optional<alembra::formula>& f = parts.formula;
+        if (!f || f->read_whole || !f->suggestion) return 0;
         page->hint_read.assign(line.substr(0, f->read_length));
         page->suggestion = *f->suggestion;
     } catch (const std::bad_alloc&) {

@@ -39,17 +39,6 @@ result<T> guarded(Body&& body) {
     }
 }
 
-number to_number(const values::Number& n) {
-    number out;
-    out.text = values::print_number(n);
-    try {
-        out.value = values::to_float64(n);
-    } catch (const values::arithmetic_error&) {
-        // beyond a double's range: the text alone
-    }
-    return out;
-}
-
 // A number whose text is printed already.
 number to_number(const values::Number& n, std::string_view printed) {
     number out;
@@ -61,6 +50,8 @@ number to_number(const values::Number& n, std::string_view printed) {
     }
     return out;
 }
+
+number to_number(const values::Number& n) { return to_number(n, values::print_number(n)); }
 
 std::optional<number> to_number(const std::optional<values::Number>& n) {
     if (!n) return std::nullopt;
@@ -106,45 +97,41 @@ bool only_spaces_after(std::string_view text, std::size_t read) {
     return text.find_first_not_of(' ', read) == std::string_view::npos;
 }
 
-// The formula the grammar reads at the start of the text, resolved; nothing
-// when the text starts no formula. Throws reader_error for a count that is
-// no whole number and type_error for an element that is not in the table.
+// The formula at the start of the text, read as the answers read it: its
+// printed form, weight (absent when no float holds it) and how much of the
+// text it took up. Raises nothing but the grammar's nesting limit.
 struct read_result {
-    compounds::compound items;
+    compounds::weighed_formula found;
+    std::string printed;
     std::size_t length = 0;
+
+    bool is_formula() const { return found.found == compounds::reading::formula; }
 };
 
-std::optional<read_result> read_resolved(std::string_view text) {
+read_result read_text(std::string_view text) {
     read_result r;
-    std::optional<std::size_t> length = compound_parsing::try_parse_reading(text, r.items);
-    if (!length)
-        values::raise<values::reader_error>("A count in the formula is not a whole number.");
-    if (r.items.empty()) return std::nullopt;
-    if (!compounds::resolve(r.items)) {
-        values::raise<values::type_error>("The formula names an element that is not in the table.");
-    }
-    r.length = *length;
+    r.found = compounds::read_and_weigh(text, r.printed, &r.length);
     return r;
 }
 
 // Whether the text reads whole as a formula whose elements are all in the
-// table, with the items read put into `items`. Raises nothing for a text that
-// is no such formula (only the grammar's nesting limit raises), since this is
+// table. Raises nothing for a text that is no such formula, since this is
 // asked of every line without an answer, and raising costs far more than the
 // reading.
-bool reads_whole(std::string_view text, compounds::compound& items) {
-    std::optional<std::size_t> length = compound_parsing::try_parse_reading(text, items);
-    return length && !items.empty() && compounds::resolve(items) &&
-           only_spaces_after(text, *length);
+bool reads_whole(std::string_view text) {
+    const read_result r = read_text(text);
+    return r.is_formula() && only_spaces_after(text, r.length);
 }
 
 std::optional<std::string> suggestion_for(std::string_view text) {
     std::optional<std::string> candidate = spelling::respell(text);
     if (!candidate || *candidate == text) return std::nullopt;
     try {
-        compounds::compound items;
-        if (!reads_whole(*candidate, items)) return std::nullopt;
-        (void)compounds::formula_weight(items);  // one that weighs too much is no help
+        const read_result r = read_text(*candidate);
+        // One that weighs too much for a float is no help either.
+        if (!r.is_formula() || !r.found.weight || !only_spaces_after(*candidate, r.length)) {
+            return std::nullopt;
+        }
     } catch (const values::error&) {
         return std::nullopt;
     }
@@ -235,19 +222,31 @@ std::vector<element> all_elements() {
 
 result<formula> read_formula(std::string_view text) {
     return guarded<formula>([&]() -> result<formula> {
-        std::optional<read_result> r = read_resolved(text);
-        if (!r) return error{errc::not_found, "No formula starts the text."};
+        read_result r = read_text(text);
+        switch (r.found.found) {
+            case compounds::reading::formula:
+                break;
+            case compounds::reading::no_formula:
+                return error{errc::not_found, "No formula starts the text."};
+            case compounds::reading::bad_count:
+                return error{errc::invalid_input, "A count in the formula is not a whole number."};
+            case compounds::reading::unknown_element:
+                return error{errc::invalid_input,
+                             "The formula names an element that is not in the table."};
+        }
+        if (!r.found.weight) {
+            return error{errc::invalid_input, "The formula weighs more than a float can hold."};
+        }
         formula out;
-        out.normalized = compounds::pprint_compound_to_text(r->items);
-        values::Number weight = compounds::formula_weight(r->items);
+        out.normalized = std::move(r.printed);
         if (const compound_names::compound_notes* notes =
-                compound_names::notes_for_weight(weight)) {
+                compound_names::notes_for_weight(*r.found.weight)) {
             out.name = notes->name;
             out.description = notes->description;
         }
-        out.weight = to_number(weight);
-        out.read_length = r->length;
-        out.read_whole = only_spaces_after(text, r->length);
+        out.weight = to_number(*r.found.weight);
+        out.read_length = r.length;
+        out.read_whole = only_spaces_after(text, r.length);
         if (!out.read_whole) out.suggestion = suggestion_for(text);
         return out;
     });
@@ -255,8 +254,7 @@ result<formula> read_formula(std::string_view text) {
 
 std::optional<std::string> suggest_spelling(std::string_view text) {
     try {
-        compounds::compound items;
-        if (reads_whole(text, items)) return std::nullopt;
+        if (reads_whole(text)) return std::nullopt;
         return suggestion_for(text);
     } catch (const values::error&) {
         return suggestion_for(text);

@@ -319,11 +319,4 @@ bool read_formula(std::string_view string, formula_reader& reader, std::size_t* 
     return whole_counts;
 }
 
-std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into) {
-    item_builder builder(into);
-    grammar g(string, 0, std::string_view::npos, builder, true);
-    if (!g.run()) return std::nullopt;
-    return into.empty() ? 0 : g.read_end();
-}
-
 }  // namespace compound_parsing

@@ -124,14 +124,8 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 // the open groups' bookkeeping. False, the reports stopping there, when a
 // count is no whole number; throws simple_error as parse_compound.
 // With read_end, also stores there how much of the text the formula took
-// up, as try_parse_reading says.
+// up: one past the last character of the last item read (0 when none was),
+// so that "H2O", read as H2, took up 2 characters.
 bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end = nullptr);
-
-// As try_parse_compound over the whole text, and says how much of the text
-// the items took up:
-// one past the last character of the last item read (0 when none was), so
-// that "H2O", read as H2, took up 2 characters. Nothing when a count is no
-// whole number.
-std::optional<std::size_t> try_parse_reading(std::string_view string, formula& into);
 
 }  // namespace compound_parsing
