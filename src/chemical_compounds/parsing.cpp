@@ -46,27 +46,12 @@ std::optional<count_value> try_read_count(std::string_view text) {
     std::size_t last = text.size();
     while (first < last && integer_whitespace(text[first])) ++first;
     while (last > first && integer_whitespace(text[last - 1])) --last;
-    bool negative = false;
-    if (first < last && (text[first] == '+' || text[first] == '-')) {
-        negative = text[first] == '-';
-        ++first;
-    }
-    if (first == last) return std::nullopt;  // no digits?
-    for (std::size_t i = first; i < last; ++i) {
-        if (!values::is_decimal_digit(text[i])) return std::nullopt;
-    }
-    values::Number number;
-    if (std::int64_t v; values::read_small_decimal(text.substr(first, last - first), v)) {
-        number = values::Number(negative ? -v : v);  // fits 64 bits: no big-integer conversion
-    } else {
-        // Nothing past max_number_digits digits: a bad count.
-        std::optional<values::Number> big =
-            values::Number::from_decimal(text.substr(first, last - first));
-        if (!big) return std::nullopt;
-        number = negative ? -*big : std::move(*big);
-    }
-    const bool one = number.to_int64() == std::int64_t{1};
-    return count_value{std::move(number), one};
+    // A sign and digits, nothing past max_number_digits of them.
+    std::optional<values::Number> number =
+        values::Number::from_decimal(text.substr(first, last - first));
+    if (!number) return std::nullopt;
+    const bool one = number->to_int64() == std::int64_t{1};
+    return count_value{std::move(*number), one};
 }
 
 // As try_read_count; throws reader_error for a text that is no count.

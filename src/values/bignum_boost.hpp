@@ -48,6 +48,11 @@ inline std::optional<wide_int> to_wide(const integer& z) {
     return sign(z) < 0 ? -v : v;
 }
 
+// 10^k.
+inline integer power_of_ten(std::uint32_t k) {
+    return boost::multiprecision::pow(integer(10), static_cast<unsigned>(k));
+}
+
 namespace decimal {
 
 // Texts of up to this many digits convert a chunk at a time; longer ones are
@@ -57,14 +62,10 @@ constexpr std::size_t short_digits = 1024;
 constexpr std::size_t chunk_digits = 19;  // below 2^64
 constexpr std::uint64_t chunk_scale = 10000000000000000000u;
 
-inline integer ten_to(std::size_t k) {
-    return boost::multiprecision::pow(integer(10), static_cast<unsigned>(k));
-}
-
 // powers[j] == 10^(short_digits * 2^j), as many as a number of `digits`
 // digits needs.
 inline std::vector<integer> powers_for(std::size_t digits) {
-    std::vector<integer> powers{ten_to(short_digits)};
+    std::vector<integer> powers{power_of_ten(static_cast<std::uint32_t>(short_digits))};
     for (std::size_t width = short_digits; 2 * width < digits; width *= 2) {
         powers.push_back(powers.back() * powers.back());
     }
@@ -155,12 +156,5 @@ inline void divide(const integer& n, const integer& d, integer& q, integer& r) {
 inline integer shift_left(const integer& z, std::size_t bits) { return z << bits; }
 inline integer shift_right(const integer& z, std::size_t bits) { return z >> bits; }
 inline integer low_bits(const integer& z, std::size_t bits) { return z - ((z >> bits) << bits); }
-
-inline bool is_odd(const integer& z) { return boost::multiprecision::bit_test(z, 0); }
-
-// 10^k.
-inline integer power_of_ten(std::uint32_t k) {
-    return boost::multiprecision::pow(integer(10), static_cast<unsigned>(k));
-}
 
 }  // namespace values::detail::boost_backend

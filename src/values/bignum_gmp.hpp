@@ -96,8 +96,6 @@ inline integer low_bits(const integer& z, std::size_t bits) {
     return r;
 }
 
-inline bool is_odd(const integer& z) { return mpz_odd_p(z.get_mpz_t()) != 0; }
-
 // 10^k.
 inline integer power_of_ten(std::uint32_t k) {
     integer z;

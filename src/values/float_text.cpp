@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "values/bignum.hpp"
+#include "values/decimal.hpp"
 #else
 #include <charconv>
 #endif
@@ -98,7 +99,7 @@ std::optional<F> read(std::string_view text) {
     if (negative) ++i;
     auto digits_from = [&text](std::size_t at) {
         std::size_t end = at;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        while (end < text.size() && is_decimal_digit(text[end])) ++end;
         return text.substr(at, end - at);
     };
     const std::string_view int_part = digits_from(i);

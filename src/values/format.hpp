@@ -33,7 +33,7 @@ class stream {
         at_line_start_ = c == '\n';
     }
     // Lets the writer append to the buffer directly (no copy in between),
-    // then keeps the line-start flag and the flushing right.
+    // then keeps the line-start flag right.
     template <class Writer>
     void write_with(Writer&& writer) {
         std::size_t before = buffer_.size();

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "values/bignum.hpp"
+#include "values/decimal.hpp"
 #include "values/error.hpp"
 #include "values/float_text.hpp"
 
@@ -537,6 +538,18 @@ struct number_ops {
     }
 };
 
+namespace {
+
+// The integer of one or more decimal digits (leading zeros allowed).
+Number read_integer(std::string_view digits, bool negative) {
+    while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+    if (std::int64_t v; read_small_decimal(digits, v)) return Number(negative ? -v : v);
+    big::integer z = big::from_digits(digits);
+    return number_ops::from_big(negative ? big::integer(-z) : std::move(z));
+}
+
+}  // namespace
+
 std::optional<Number> Number::from_decimal(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -545,16 +558,9 @@ std::optional<Number> Number::from_decimal(std::string_view text) {
     }
     if (text.empty() || text.size() > max_number_digits) return std::nullopt;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!is_decimal_digit(c)) return std::nullopt;
     }
-    while (text.size() > 1 && text[0] == '0') text.remove_prefix(1);
-    if (text.size() <= 18) {  // fits 64 bits
-        std::int64_t v = 0;
-        for (char c : text) v = v * 10 + (c - '0');
-        return Number(negative ? -v : v);
-    }
-    big::integer z = big::from_digits(text);
-    return number_ops::from_big(negative ? big::integer(-z) : std::move(z));
+    return read_integer(text, negative);
 }
 
 Number Number::ratio(const Number& num, const Number& den) {
@@ -755,23 +761,10 @@ bool ends_token(char c) {
            c == '`' || c == ',';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 std::size_t count_digits(std::string_view s, std::size_t i) {
     std::size_t start = i;
-    while (i < s.size() && is_digit(s[i])) ++i;
+    while (i < s.size() && is_decimal_digit(s[i])) ++i;
     return i - start;
-}
-
-// The integer of one or more decimal digits.
-Number read_integer(std::string_view digits, bool negative) {
-    if (digits.size() <= 18) {
-        std::int64_t v = 0;
-        for (char c : digits) v = v * 10 + (c - '0');
-        return Number(negative ? -v : v);
-    }
-    big::integer z = big::from_digits(digits);
-    return number_ops::from_big(negative ? big::integer(-z) : std::move(z));
 }
 
 enum class float_marker { none, single, double_ };
@@ -826,12 +819,11 @@ std::optional<Number> read_token(std::string_view t) {
         std::size_t den_digits = count_digits(t, i + 1);
         if (int_digits == 0 || den_digits == 0 || i + 1 + den_digits != t.size())
             return std::nullopt;
-        if (int_digits <= 18 && den_digits <= 18) {  // both terms fit 64 bits
-            std::int64_t num = 0, den = 0;
-            for (char c : t.substr(int_start, int_digits)) num = num * 10 + (c - '0');
-            for (char c : t.substr(i + 1)) den = den * 10 + (c - '0');
-            if (den == 0) return std::nullopt;
-            return number_ops::from_terms(negative ? -num : num, den);
+        std::int64_t small_num = 0, small_den = 0;
+        if (read_small_decimal(t.substr(int_start, int_digits), small_num) &&
+            read_small_decimal(t.substr(i + 1), small_den)) {  // both terms fit 64 bits
+            if (small_den == 0) return std::nullopt;
+            return number_ops::from_terms(negative ? -small_num : small_num, small_den);
         }
         big::integer num = big::from_digits(t.substr(int_start, int_digits));
         big::integer den = big::from_digits(t.substr(i + 1));
@@ -906,7 +898,7 @@ std::optional<Number> read_number(std::string_view text) {
     const std::string_view token = text.substr(start, i - start);
     // Too many digits? Checked before any room for the value is taken.
     if (token.size() > max_number_digits &&
-        static_cast<std::size_t>(std::count_if(token.begin(), token.end(), is_digit)) >
+        static_cast<std::size_t>(std::count_if(token.begin(), token.end(), is_decimal_digit)) >
             max_number_digits) {
         return std::nullopt;
     }

@@ -21,10 +21,10 @@ enum class kind { integer, ratio, single_float, double_float };
 
 // The most digits a number may be written with. A token with more (all its
 // digits counted: leading zeros, a denominator's and an exponent's too) is no
-// number, and is refused before any room for its value is taken: GMP ends the
-// process when it runs out of memory, so no text may ask it for an integer of
-// more than about 3.3 million bits (415 KB). Far beyond anything a chemist
-// types.
+// number, and is refused before any room for its value is taken: a big-number
+// backend that runs out of memory may end the process (GMP does), so no text
+// may ask it for an integer of more than about 3.3 million bits (415 KB). Far
+// beyond anything a chemist types.
 inline constexpr std::size_t max_number_digits = 1000000;
 
 class Number {
