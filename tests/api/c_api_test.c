@@ -76,6 +76,10 @@ static void test_elements(void) {
     CHECK(alembra_element_by_number(-1, &e, &error) == ALEMBRA_NOT_FOUND && e == NULL);
     CHECK(alembra_element_by_number(INT64_MAX, &e, &error) == ALEMBRA_NOT_FOUND);
 
+    /* Bohrium has no electronegativity: an absent number. */
+    CHECK(alembra_element_by_number(107, &e, NULL) == ALEMBRA_OK);
+    CHECK(e != NULL && e->electronegativity.text == NULL && !e->electronegativity.has_value);
+
     CHECK(alembra_element_count() == 112);
     CHECK(alembra_element_at(alembra_element_count()) == NULL);
     for (i = 0; i < alembra_element_count(); ++i) {
