@@ -1,7 +1,5 @@
 // The C interface: a client of the C++ interface that holds its results in
 // handles and turns every failure, out of memory included, into a status.
-#include "alembra/alembra.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alembra/alembra.h"
 #include "alembra/alembra.hpp"
 
 struct alembra_formula {
@@ -159,8 +158,8 @@ const element_table& elements() {
 // Fills a formula handle's composition from its C++ record.
 void make_components(alembra_formula& out) { out.components.clear(); }
 
-alembra_status read_formula(std::string_view text, alembra_notation notation,
-                            alembra_formula& out, alembra_error* error) {
+alembra_status read_formula(std::string_view text, alembra_notation notation, alembra_formula& out,
+                            alembra_error* error) {
     if (notation != ALEMBRA_NOTATION_SPACED && notation != ALEMBRA_NOTATION_USUAL) {
         return fail(error, ALEMBRA_INVALID_ARGUMENT, "The notation is neither spaced nor usual.");
     }
@@ -340,8 +339,7 @@ const char* alembra_formula_name(const alembra_formula* formula) {
 }
 
 const char* alembra_formula_description(const alembra_formula* formula) {
-    return formula != nullptr && formula->f.description ? formula->f.description->c_str()
-                                                        : nullptr;
+    return formula != nullptr && formula->f.description ? formula->f.description->c_str() : nullptr;
 }
 
 const char* alembra_formula_hill(const alembra_formula* formula, int spaced) {
@@ -393,11 +391,13 @@ alembra_status alembra_weigh(const char* text, size_t size, alembra_notation not
         if (status != ALEMBRA_OK) return status;
         if (!f.f.read_whole) {
             const std::size_t end = t->find_last_not_of(' ') + 1;
-            return fail(error, ALEMBRA_INVALID_INPUT, "The formula does not take up the whole text.",
-                        f.f.read_length, end - f.f.read_length);
+            return fail(error, ALEMBRA_INVALID_INPUT,
+                        "The formula does not take up the whole text.", f.f.read_length,
+                        end - f.f.read_length);
         }
         if (!f.f.weight.value) {
-            return fail(error, ALEMBRA_INVALID_INPUT, "The formula weighs more than a double holds.");
+            return fail(error, ALEMBRA_INVALID_INPUT,
+                        "The formula weighs more than a double holds.");
         }
         *weight = *f.f.weight.value;
         return succeed(error);
@@ -638,8 +638,7 @@ void alembra_session_free(alembra_session* session) { delete session; }
 
 alembra_status alembra_session_start(alembra_session* session, const char** reply,
                                      size_t* reply_size) {
-    return session_call(session, reply, reply_size,
-                        [](alembra::session& s) { return s.start(); });
+    return session_call(session, reply, reply_size, [](alembra::session& s) { return s.start(); });
 }
 
 alembra_status alembra_session_feed(alembra_session* session, const char* line, size_t size,
