@@ -46,12 +46,12 @@ ALEMBRA_C_API const char* alembra_version(void);
 
 typedef enum alembra_status {
     ALEMBRA_OK = 0,
-    ALEMBRA_NOT_FOUND = 1,         /* the text names nothing Alembra knows */
-    ALEMBRA_INVALID_INPUT = 2,     /* the text is malformed for this call */
-    ALEMBRA_NO_SOLUTION = 3,       /* a gas law has no answer for the values given */
-    ALEMBRA_OUT_OF_MEMORY = 4,     /* memory ran out while the answer was worked out */
-    ALEMBRA_INVALID_ARGUMENT = 5,  /* a NULL pointer, or a value out of range */
-    ALEMBRA_BUFFER_TOO_SMALL = 6   /* the caller's buffer cannot hold the answer */
+    ALEMBRA_NOT_FOUND = 1,        /* the text names nothing Alembra knows */
+    ALEMBRA_INVALID_INPUT = 2,    /* the text is malformed for this call */
+    ALEMBRA_NO_SOLUTION = 3,      /* a gas law has no answer for the values given */
+    ALEMBRA_OUT_OF_MEMORY = 4,    /* memory ran out while the answer was worked out */
+    ALEMBRA_INVALID_ARGUMENT = 5, /* a NULL pointer, or a value out of range */
+    ALEMBRA_BUFFER_TOO_SMALL = 6  /* the caller's buffer cannot hold the answer */
 } alembra_status;
 
 /* Why a call failed. offset and length mark the offending bytes of the input
@@ -138,8 +138,7 @@ typedef struct alembra_formula alembra_formula;
  * alembra_formula_free. */
 ALEMBRA_C_API alembra_status alembra_formula_read(const char* text, size_t size,
                                                   alembra_notation notation,
-                                                  alembra_formula** formula,
-                                                  alembra_error* error);
+                                                  alembra_formula** formula, alembra_error* error);
 ALEMBRA_C_API void alembra_formula_free(alembra_formula* formula);
 
 /* The formula in the console's spelling ("C6 H12 O6"). */
@@ -182,9 +181,8 @@ ALEMBRA_C_API int alembra_formula_component(const alembra_formula* formula, size
 /* The weight alone, as alembra_formula_read would give it, for many formulas
  * in a row: the whole text must be the formula in either notation (trailing
  * spaces allowed), else ALEMBRA_INVALID_INPUT with the part that was not read. */
-ALEMBRA_C_API alembra_status alembra_weigh(const char* text, size_t size,
-                                           alembra_notation notation, double* weight,
-                                           alembra_error* error);
+ALEMBRA_C_API alembra_status alembra_weigh(const char* text, size_t size, alembra_notation notation,
+                                           double* weight, alembra_error* error);
 
 /* ------------------------------------------------------------ amounts */
 
@@ -197,8 +195,7 @@ typedef struct alembra_amount alembra_amount;
  * freed with alembra_amount_free. */
 ALEMBRA_C_API alembra_status alembra_amount_convert(const char* line, size_t size,
                                                     alembra_notation notation,
-                                                    alembra_amount** amount,
-                                                    alembra_error* error);
+                                                    alembra_amount** amount, alembra_error* error);
 ALEMBRA_C_API void alembra_amount_free(alembra_amount* amount);
 /* Each absent where the console's answer shows NIL; litres of an ideal gas at
  * 273.15 K and 101300 Pa. */
@@ -270,8 +267,7 @@ typedef enum alembra_answer_kind {
  * the size. *kind (when given) is set in either case. */
 ALEMBRA_C_API alembra_status alembra_answer_line(const char* line, size_t size, char* buffer,
                                                  size_t buffer_size, size_t* needed,
-                                                 alembra_answer_kind* kind,
-                                                 alembra_error* error);
+                                                 alembra_answer_kind* kind, alembra_error* error);
 
 /* Answers one line after another, keeping its storage from line to line. */
 typedef struct alembra_answerer alembra_answerer;
@@ -280,9 +276,8 @@ ALEMBRA_C_API alembra_status alembra_answerer_new(alembra_answerer** answerer);
 ALEMBRA_C_API void alembra_answerer_free(alembra_answerer* answerer);
 /* The answer to one line, as alembra_answer_line gives it; the text is owned
  * by the answerer until its next answer. Every output pointer may be NULL. */
-ALEMBRA_C_API alembra_status alembra_answerer_answer(alembra_answerer* answerer,
-                                                     const char* line, size_t size,
-                                                     alembra_answer_kind* kind,
+ALEMBRA_C_API alembra_status alembra_answerer_answer(alembra_answerer* answerer, const char* line,
+                                                     size_t size, alembra_answer_kind* kind,
                                                      const char** text, size_t* text_size);
 /* The structured results behind the last answer, made when first asked for:
  * the element of an element answer, the formula of a compound answer (as
@@ -324,8 +319,8 @@ ALEMBRA_C_API alembra_status alembra_session_feed(alembra_session* session, cons
 ALEMBRA_C_API alembra_status alembra_session_finish(alembra_session* session, const char** reply,
                                                     size_t* reply_size);
 /* Abandons the dialogue or menu under way and prompts afresh (Ctrl-C). */
-ALEMBRA_C_API alembra_status alembra_session_interrupt(alembra_session* session,
-                                                       const char** reply, size_t* reply_size);
+ALEMBRA_C_API alembra_status alembra_session_interrupt(alembra_session* session, const char** reply,
+                                                       size_t* reply_size);
 /* ALEMBRA_AWAITING_NOTHING for a NULL session. */
 ALEMBRA_C_API alembra_awaiting alembra_session_state(const alembra_session* session);
 

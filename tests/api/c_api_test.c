@@ -4,7 +4,6 @@
  * and run under the sanitizers and valgrind. Prints each failed check and
  * exits with status 1 if there was one. */
 #include <alembra/alembra.h>
-
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,12 +11,12 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                          \
-    do {                                                                     \
-        if (!(cond)) {                                                       \
+#define CHECK(cond)                                                         \
+    do {                                                                    \
+        if (!(cond)) {                                                      \
             printf("%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                      \
-        }                                                                    \
+            ++failures;                                                     \
+        }                                                                   \
     } while (0)
 
 static int same(const char* a, const char* b) {
@@ -25,14 +24,14 @@ static int same(const char* a, const char* b) {
     return strcmp(a, b) == 0;
 }
 
-#define CHECK_TEXT(actual, expected)                                                   \
-    do {                                                                               \
-        const char* got_ = (actual);                                                   \
-        if (!same(got_, (expected))) {                                                 \
-            printf("%s:%d: %s is \"%s\", not \"%s\"\n", __FILE__, __LINE__, #actual,   \
+#define CHECK_TEXT(actual, expected)                                                            \
+    do {                                                                                        \
+        const char* got_ = (actual);                                                            \
+        if (!same(got_, (expected))) {                                                          \
+            printf("%s:%d: %s is \"%s\", not \"%s\"\n", __FILE__, __LINE__, #actual,            \
                    got_ != NULL ? got_ : "(null)", (expected) != NULL ? (expected) : "(null)"); \
-            ++failures;                                                                \
-        }                                                                              \
+            ++failures;                                                                         \
+        }                                                                                       \
     } while (0)
 
 static alembra_status read_c(const char* text, alembra_notation notation, alembra_formula** f,
@@ -85,8 +84,8 @@ static void test_elements(void) {
     for (i = 0; i < alembra_element_count(); ++i) {
         const alembra_element* at = alembra_element_at(i);
         const alembra_element* by_number = NULL;
-        CHECK(at != NULL && alembra_element_by_number(at->atomic_number, &by_number, NULL) ==
-                                ALEMBRA_OK &&
+        CHECK(at != NULL &&
+              alembra_element_by_number(at->atomic_number, &by_number, NULL) == ALEMBRA_OK &&
               by_number == at);
     }
 }
@@ -362,8 +361,7 @@ static void test_bad_arguments(void) {
           ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_formula_read("H", 1, ALEMBRA_NOTATION_SPACED, NULL, NULL) ==
           ALEMBRA_INVALID_ARGUMENT);
-    CHECK(alembra_formula_read("H", 1, (alembra_notation)-1, &f, NULL) ==
-          ALEMBRA_INVALID_ARGUMENT);
+    CHECK(alembra_formula_read("H", 1, (alembra_notation)-1, &f, NULL) == ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_weigh("H", 1, ALEMBRA_NOTATION_SPACED, NULL, NULL) == ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_weigh(NULL, 1, ALEMBRA_NOTATION_SPACED, &w, NULL) == ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_amount_convert(NULL, 1, ALEMBRA_NOTATION_SPACED, &a, NULL) ==
