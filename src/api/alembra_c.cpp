@@ -41,8 +41,7 @@ namespace {
 
 // Every message fits the error's buffer: the end is cut off, never the start.
 void set_message(alembra_error& e, std::string_view message) {
-    const std::size_t n = std::min(message.size(), sizeof e.message - 1);
-    std::memcpy(e.message, message.data(), n);
+    const std::size_t n = message.copy(e.message, sizeof e.message - 1);
     e.message[n] = '\0';
 }
 
@@ -216,8 +215,7 @@ static_assert(static_cast<int>(alembra::awaiting::nothing) == ALEMBRA_AWAITING_N
 
 // Copies at most size - 1 bytes and a NUL.
 void copy_text(char* to, std::size_t size, std::string_view text) {
-    const std::size_t n = std::min(text.size(), size - 1);
-    std::memcpy(to, text.data(), n);
+    const std::size_t n = text.copy(to, size - 1);
     to[n] = '\0';
 }
 
@@ -533,7 +531,7 @@ alembra_status alembra_answer_line(const char* line, size_t size, char* buffer, 
         if (a.text.size() >= buffer_size) {
             return fail(error, ALEMBRA_BUFFER_TOO_SMALL, "The buffer is too small for the answer.");
         }
-        std::memcpy(buffer, a.text.data(), a.text.size());
+        a.text.copy(buffer, a.text.size());
         buffer[a.text.size()] = '\0';
         return succeed(error);
     } catch (...) {
