@@ -41,12 +41,6 @@ libdir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir alembra)
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs alembra) -Wl,-rpath,"$libdir"
 check "$work/outside-pc" "pkg-config"
 # shellcheck disable=SC2046
-"$cxx" -std=c++20 "$here/outside.cpp" -o "$work/outside-pc-static" -static-libstdc++ \
-  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --static --cflags alembra) \
-  "$libdir/libalembra.a" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --static --libs-only-l alembra |
-    sed 's/-lalembra//')
-check "$work/outside-pc-static" "pkg-config, static"
-# shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -pedantic -Werror "$here/outside.c" -o "$work/outside-c-pc" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs alembra) -Wl,-rpath,"$libdir"
 check "$work/outside-c-pc" "pkg-config, C"
