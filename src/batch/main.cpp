@@ -21,6 +21,8 @@
 #include "batch/table.hpp"
 #include "io/line_reader.hpp"
 
+namespace alembra::batch {
+
 namespace {
 
 using lines::all_answered;
@@ -135,7 +137,10 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
+}  // namespace alembra::batch
+
 int main(int argc, char** argv) {
+    using namespace alembra::batch;
     // A reader that closes our output early must not kill us with a signal:
     // the write fails instead, and the program ends quietly.
     std::signal(SIGPIPE, SIG_IGN);

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstddef>
 
-namespace options {
+namespace alembra::batch::options {
 
 namespace {
 
@@ -232,4 +232,4 @@ std::string_view help_text() {
            "          zcat formulas.tsv.gz | alembra-batch --tsv --column formula\n";
 }
 
-}  // namespace options
+}  // namespace alembra::batch::options
