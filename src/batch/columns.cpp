@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace columns {
+namespace alembra::batch::columns {
 
 namespace {
 
@@ -208,7 +208,8 @@ std::optional<std::string_view> field_at(std::string_view text, format how, std:
 }
 
 std::size_t field_count(std::string_view text, format how) {
-    if (how == format::tsv) return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
+    if (how == format::tsv)
+        return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
     if (text.find('"') == std::string_view::npos) {
         return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
     }
@@ -274,4 +275,4 @@ chosen_column choose_column(std::string_view name, const std::vector<std::string
     return {std::nullopt, "no column is headed \"" + std::string(name) + "\""};
 }
 
-}  // namespace columns
+}  // namespace alembra::batch::columns

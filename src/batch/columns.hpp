@@ -13,7 +13,7 @@
 
 #include "io/line_reader.hpp"
 
-namespace columns {
+namespace alembra::batch::columns {
 
 enum class format {
     csv,  // fields apart by ",", quoted with '"' where they hold one, a '"' or a line break
@@ -21,8 +21,8 @@ enum class format {
 };
 
 // The names of the columns appended to every row, in their order.
-inline constexpr std::string_view appended_names[] = {"weight", "console_formula",
-                                                      "compound_name", "error"};
+inline constexpr std::string_view appended_names[] = {"weight", "console_formula", "compound_name",
+                                                      "error"};
 
 // One record of a table.
 struct record {
@@ -59,10 +59,10 @@ class record_reader {
     format how_;
     bool first_ = true;
     std::string_view bom_;
-    std::string joined_;       // a record of several lines
-    std::string put_back_;     // lines to read again, each ended by "\n"
+    std::string joined_;    // a record of several lines
+    std::string put_back_;  // lines to read again, each ended by "\n"
     std::size_t put_back_at_ = 0;
-    std::string held_;         // the line given out of put_back_ or of an unclosed record
+    std::string held_;  // the line given out of put_back_ or of an unclosed record
 };
 
 // Whether a CSV text ends inside a quoted field, when it starts inside one
@@ -114,4 +114,4 @@ struct chosen_column {
 // default: the column headed "formula", or the first without a header.
 chosen_column choose_column(std::string_view name, const std::vector<std::string>* header);
 
-}  // namespace columns
+}  // namespace alembra::batch::columns

@@ -13,7 +13,7 @@
 #include "batch/parallel.hpp"
 #include "io/line_reader.hpp"
 
-namespace lines {
+namespace alembra::batch::lines {
 
 namespace {
 
@@ -81,10 +81,9 @@ int answer_input(report::style how, unsigned threads) {
     auto work = [&](unsigned thread, parallel::batch& b) {
         std::uint64_t number = b.first;
         for (const parallel::batch::entry& e : b.entries) {
-            const bool ok = e.flags == unheld
-                                ? unanswerable_guarded(number, how, b.out, b.err)
-                                : answer_guarded(number, b.text(e), answerers[thread], how, b.out,
-                                                 b.err);
+            const bool ok = e.flags == unheld ? unanswerable_guarded(number, how, b.out, b.err)
+                                              : answer_guarded(number, b.text(e), answerers[thread],
+                                                               how, b.out, b.err);
             if (!ok) ++b.unanswered;
             ++number;
         }
@@ -108,9 +107,9 @@ int answer_input(report::style how, unsigned threads) {
     // Answers a line here, after every line before it.
     auto answer_here = [&](std::uint64_t number, std::string_view text, bool held) {
         workers.finish();
-        const bool ok = held ? answer_guarded(number, text, answerers[threads], how, out.buffer(),
-                                              err.buffer())
-                             : unanswerable_guarded(number, how, out.buffer(), err.buffer());
+        const bool ok =
+            held ? answer_guarded(number, text, answerers[threads], how, out.buffer(), err.buffer())
+                 : unanswerable_guarded(number, how, out.buffer(), err.buffer());
         if (!ok) every_line_answered = false;
         if (out.full() || err.full()) flush();
     };
@@ -138,4 +137,4 @@ int answer_input(report::style how, unsigned threads) {
     return exit_status(out, every_line_answered);
 }
 
-}  // namespace lines
+}  // namespace alembra::batch::lines

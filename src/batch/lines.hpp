@@ -11,7 +11,7 @@
 #include "batch/output.hpp"
 #include "batch/report.hpp"
 
-namespace lines {
+namespace alembra::batch::lines {
 
 inline constexpr int all_answered = 0;
 inline constexpr int some_unanswered = 1;
@@ -43,4 +43,4 @@ int answer_input(report::style how, unsigned threads);
 // Whether input can be read from the descriptor without waiting.
 bool input_waiting(int fd);
 
-}  // namespace lines
+}  // namespace alembra::batch::lines

@@ -66,9 +66,8 @@ parsed usage_error(std::string text) { return {std::nullopt, std::move(text)}; }
 // The value of an option that takes one, given as "NAME VALUE", "NAME=VALUE"
 // or, for a short NAME, "NAMEVALUE"; i moves past it. Nothing when arg is not
 // that option; the usage error in error when its value is missing.
-std::optional<std::string_view> option_value(std::span<const std::string_view> args,
-                                             std::size_t& i, std::string_view name,
-                                             std::string& error) {
+std::optional<std::string_view> option_value(std::span<const std::string_view> args, std::size_t& i,
+                                             std::string_view name, std::string& error) {
     const std::string_view arg = args[i];
     if (!arg.starts_with(name)) return std::nullopt;
     const std::string_view rest = arg.substr(name.size());
@@ -117,8 +116,8 @@ parsed parse(std::span<const std::string_view> args) {
             o.what = action::show_version;
             return {std::move(o), {}};
         } else if (arg == "--csv" || arg == "--tsv") {
-            const auto format = arg == "--csv" ? command_line::table_format::csv
-                                               : command_line::table_format::tsv;
+            const auto format =
+                arg == "--csv" ? command_line::table_format::csv : command_line::table_format::tsv;
             if (o.table != command_line::table_format::none && o.table != format) {
                 return usage_error("--csv and --tsv do not go together");
             }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-namespace parallel {
+namespace alembra::batch::parallel {
 
 unsigned available_threads() {
     cpu_set_t set;
@@ -124,4 +124,4 @@ void pool::deliver_done(std::size_t most) {
     }
 }
 
-}  // namespace parallel
+}  // namespace alembra::batch::parallel

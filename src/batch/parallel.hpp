@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace parallel {
+namespace alembra::batch::parallel {
 
 // A run of consecutive texts and, once worked, their records.
 struct batch {
@@ -47,7 +47,9 @@ struct batch {
             throw;
         }
     }
-    std::string_view text(const entry& e) const { return std::string_view(bytes).substr(e.at, e.size); }
+    std::string_view text(const entry& e) const {
+        return std::string_view(bytes).substr(e.at, e.size);
+    }
     // Whether it holds enough to be worth a hand-over: the cost of one is
     // then small beside the work.
     bool full() const { return entries.size() >= 1024 || bytes.size() >= (std::size_t{1} << 16); }
@@ -127,4 +129,4 @@ class pool {
     bool stopping_ = false;         // guarded by mutex_
 };
 
-}  // namespace parallel
+}  // namespace alembra::batch::parallel

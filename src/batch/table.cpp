@@ -15,7 +15,7 @@
 #include "batch/report.hpp"
 #include "io/line_reader.hpp"
 
-namespace table {
+namespace alembra::batch::table {
 
 namespace {
 
@@ -58,7 +58,8 @@ bool answer_row_unguarded(std::string_view text, std::uint8_t flags, columns::fo
         text = {};
     } else if ((flags & row_unclosed_quote) != 0) {
         a.error = "a quoted field is not closed";
-    } else if (std::optional<std::string_view> field = columns::field_at(text, how, column, scratch)) {
+    } else if (std::optional<std::string_view> field =
+                   columns::field_at(text, how, column, scratch)) {
         ok = formula_columns(*field, error, a, kept);
     } else {
         error = "the row has no column " + std::to_string(column + 1);
@@ -72,18 +73,27 @@ bool answer_row_unguarded(std::string_view text, std::uint8_t flags, columns::fo
 
 }  // namespace
 
-bool answer_row(std::string_view text, std::uint8_t flags, columns::format how,
-                std::size_t column, std::size_t fields, std::string& scratch, std::string& out) {
+bool answer_row(std::string_view text, std::uint8_t flags, columns::format how, std::size_t column,
+                std::size_t fields, std::string& scratch, std::string& out) {
     const std::size_t mark = out.size();
     try {
         return answer_row_unguarded(text, flags, how, column, fields, scratch, out);
     } catch (const std::exception&) {  // memory ran out: the row, with that for its error
         out.resize(mark);
     }
+    // The row's own bytes with that for its error, or, when even that cannot
+    // be had, its place: empty fields.
+    columns::answer_columns a;
+    a.error = "memory ran out";
     try {
-        columns::answer_columns a;
-        a.error = "memory ran out";
         columns::append_row(out, text, how, a);
+        return false;
+    } catch (const std::exception&) {
+        out.resize(mark);
+    }
+    try {
+        columns::append_empty_fields(out, how, 1, fields);
+        columns::append_row(out, {}, how, a);
     } catch (const std::exception&) {
         out.resize(mark);
     }
@@ -172,8 +182,8 @@ int run(const settings& s) {
     for (; r; r = records.next()) {
         if (out.failed()) break;  // no one reads what would be written
         ++rows;
-        const std::uint8_t flags = (r->too_long ? row_unheld : 0) |
-                                   (r->unclosed_quote ? row_unclosed_quote : 0);
+        const std::uint8_t flags =
+            (r->too_long ? row_unheld : 0) | (r->unclosed_quote ? row_unclosed_quote : 0);
         if (one_thread || r->text.size() > big_record) {
             answer_here(r->text, flags);
             continue;
@@ -197,4 +207,4 @@ int run(const settings& s) {
     return lines::exit_status(out, unread == 0);
 }
 
-}  // namespace table
+}  // namespace alembra::batch::table

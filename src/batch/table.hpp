@@ -11,7 +11,7 @@
 
 #include "batch/columns.hpp"
 
-namespace table {
+namespace alembra::batch::table {
 
 struct settings {
     columns::format how = columns::format::csv;
@@ -38,7 +38,7 @@ enum row_flags : std::uint8_t {
 // field at column (from 0), read as the console reads a formula. A record
 // that could not be held is written as fields empty fields. True when the
 // formula read whole. scratch is storage kept from row to row.
-bool answer_row(std::string_view text, std::uint8_t flags, columns::format how,
-                std::size_t column, std::size_t fields, std::string& scratch, std::string& out);
+bool answer_row(std::string_view text, std::uint8_t flags, columns::format how, std::size_t column,
+                std::size_t fields, std::string& scratch, std::string& out);
 
-}  // namespace table
+}  // namespace alembra::batch::table
