@@ -13,6 +13,7 @@
 #include "elements/elements.hpp"
 #include "gas/gas_laws.hpp"
 #include "grammar/query_parsing.hpp"
+#include "numbers/float_text.hpp"
 #include "numbers/number.hpp"
 #include "query/query_evaluation.hpp"
 #include "session/text_interface.hpp"
@@ -40,12 +41,26 @@ result<T> guarded(Body&& body) {
     }
 }
 
-// A number whose text is printed already.
+// The nearest double to a float's printed text ("18.01528", "0.5d0"): a
+// weight then compares equal to the number every front end prints, where the
+// single float widened would not (18.015279769897461). Nothing for a text of
+// another form.
+std::optional<double> nearest_double(std::string_view printed) {
+    char digits[64];
+    if (printed.size() > sizeof digits) return std::nullopt;
+    for (std::size_t i = 0; i < printed.size(); ++i)  // the double's exponent marker
+        digits[i] = printed[i] == 'd' ? 'e' : printed[i];
+    return values::detail::read_double({digits, printed.size()});
+}
+
+// A number whose text is printed already. An exact value becomes its nearest
+// double, a float the nearest double to its text; both are the nearest double
+// to the printed number.
 number to_number(const values::Number& n, std::string_view printed) {
     number out;
     out.text = printed;
     try {
-        out.value = values::to_float64(n);
+        out.value = n.is_float() ? nearest_double(printed) : values::to_float64(n);
     } catch (const values::arithmetic_error&) {
         // beyond a double's range: the text alone
     }
