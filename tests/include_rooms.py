@@ -7,10 +7,10 @@ rooms before it (and itself):
     public (include/alembra) → support → numbers → text → gas → elements →
     grammar → compounds → amounts → query → selftest → session → api
 
-The public headers include nothing but each other. The front ends (io,
-console, batch, web) see the engine only through the public headers: each
-includes only the public headers, io, and its own room. No chain of includes
-between files comes back to where it started.
+The public headers include nothing but each other. Every other room is a
+front end (io, console, batch, sqlite, web, ...) and sees the engine only
+through the public headers: it includes only the public headers, io, and its
+own room. No chain of includes between files comes back to where it started.
 
     include_rooms.py SOURCE_DIR    checks the tree, listing every fault
     include_rooms.py --self-test   checks the checker on small trees of its own
@@ -25,8 +25,8 @@ CORE_ORDER = [
     "public", "support", "numbers", "text", "gas", "elements", "grammar",
     "compounds", "amounts", "query", "selftest", "session", "api",
 ]
-FRONT_ENDS = {"io", "console", "batch", "web"}
-# What a front end may include besides its own room.
+# What a front end, any room outside the engine's order, may include besides
+# its own room.
 FRONT_END_SEES = {"public", "io"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.MULTILINE)
@@ -49,11 +49,9 @@ def room_of(rel):
 def may_include(source, target):
     if source == target:
         return True
-    if source in FRONT_ENDS:
+    if source not in CORE_ORDER:
         return target in FRONT_END_SEES
-    if source in CORE_ORDER and target in CORE_ORDER:
-        return CORE_ORDER.index(target) < CORE_ORDER.index(source)
-    return False
+    return target in CORE_ORDER and CORE_ORDER.index(target) < CORE_ORDER.index(source)
 
 
 def project_files(root):
