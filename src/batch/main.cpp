@@ -30,7 +30,8 @@ constexpr int usage_error = 2;
 // soon as it is made; stops early only when standard output can take no more.
 class driver {
    public:
-    explicit driver(report::style how) : how_(how), out_(STDOUT_FILENO), err_(STDERR_FILENO) {}
+    driver(report::style how, alembra::notation notation)
+        : how_(how), out_(STDOUT_FILENO), err_(STDERR_FILENO), answers_({.notation = notation}) {}
 
     // False once standard output has failed: nothing after it would be seen.
     bool answer(std::string_view line) {
@@ -105,7 +106,7 @@ class driver {
 };
 
 int run(const options::command_line& c) {
-    driver d({.json = c.json, .quiet = c.quiet});
+    driver d({.json = c.json, .quiet = c.quiet}, c.notation);
     if (c.what == options::action::solve_law) {
         d.solve(c);
     } else if (!c.lines.empty()) {

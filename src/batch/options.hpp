@@ -27,6 +27,8 @@ struct command_line {
     action what = action::answer_lines;
     bool json = false;   // --json: one JSON object per line
     bool quiet = false;  // --quiet: no diagnostics
+    // --notation: how the formulas of the lines are written
+    alembra::notation notation = alembra::notation::console;
     // The lines given as arguments, in order; when there is none, the lines
     // come from standard input.
     std::vector<std::string_view> lines;
@@ -44,6 +46,7 @@ struct command_line {
 // the program's name; the views point into them.
 //
 //   { --json | --quiet | -q | --help | -h | --version | --law NAME | --law=NAME
+//   | --notation NAME | --notation=NAME (console or usual)
 //   | -- (every argument after it is a LINE) | LINE }...
 //
 // With --law every LINE is a quantity, KEY=VALUE, with a key of the law

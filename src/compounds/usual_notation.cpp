@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "grammar/parsing.hpp"
 #include "elements/elements.hpp"
+#include "grammar/parsing.hpp"
 #include "numbers/number.hpp"
 
 namespace alembra::usual_notation {
@@ -24,22 +24,6 @@ constexpr std::size_t deepest = compound_parsing::max_group_depth - 1;
 
 // The most bytes of the text a message quotes.
 constexpr std::size_t quoted_most = 24;
-
-// The part of the text that a message quotes: at most quoted_most bytes, cut
-// at the start of a UTF-8 sequence, "..." standing for the rest.
-std::string quoted(std::string_view part) {
-    std::string q = "'";
-    if (part.size() <= quoted_most) {
-        q += part;
-    } else {
-        std::size_t end = quoted_most;
-        while (end > 0 && (static_cast<unsigned char>(part[end]) & 0xc0) == 0x80) --end;
-        q += part.substr(0, end);
-        q += "...";
-    }
-    q += '\'';
-    return q;
-}
 
 // A digit written as a subscript ("₂", U+2080 to U+2089) at text[i]: its
 // value, or -1.
@@ -97,9 +81,7 @@ std::size_t separator_at(std::string_view text, std::size_t i) {
     return 0;
 }
 
-constexpr char closer_of(char opener) {
-    return opener == '(' ? ')' : opener == '[' ? ']' : '}';
-}
+constexpr char closer_of(char opener) { return opener == '(' ? ')' : opener == '[' ? ']' : '}'; }
 constexpr bool is_opener(char c) { return c == '(' || c == '[' || c == '{'; }
 constexpr bool is_closer(char c) { return c == ')' || c == ']' || c == '}'; }
 
@@ -233,8 +215,7 @@ class reader {
                 if (!read_group(depth, first)) return false;
             } else if (is_lower(c)) {
                 std::size_t end = i_;
-                while (end < text_.size() && (is_lower(text_[end]) || is_upper(text_[end])))
-                    ++end;
+                while (end < text_.size() && (is_lower(text_[end]) || is_upper(text_[end]))) ++end;
                 const std::string_view letters = text_.substr(i_, end - i_);
                 return fail(fault::lower_case, i_, letters.size(),
                             "no element symbol starts with a small letter: " + quoted(letters));
@@ -453,10 +434,11 @@ class reader {
         // that count is the charge ("Fe3+", not Fe3 with a charge of 1).
         if (c && single && !spaced && last_count_end_ == i_ && only_signs(i_, c->end)) {
             if (c->value != 1 && c->value != -1) {
-                return fail(fault::bad_charge, last_count_begin_, c->end - last_count_begin_,
-                            "the charge " + quoted(text_.substr(last_count_begin_,
-                                                                c->end - last_count_begin_)) +
-                                " is written twice over");
+                return fail(
+                    fault::bad_charge, last_count_begin_, c->end - last_count_begin_,
+                    "the charge " +
+                        quoted(text_.substr(last_count_begin_, c->end - last_count_begin_)) +
+                        " is written twice over");
             }
             const auto [v, end] = charge_digits(last_count_begin_);
             if (end == last_count_end_) {  // (subscript digits stay a count)
@@ -486,6 +468,20 @@ class reader {
 };
 
 }  // namespace
+
+std::string quoted(std::string_view part) {
+    std::string q = "'";
+    if (part.size() <= quoted_most) {
+        q += part;
+    } else {
+        std::size_t end = quoted_most;
+        while (end > 0 && (static_cast<unsigned char>(part[end]) & 0xc0) == 0x80) --end;
+        q += part.substr(0, end);
+        q += "...";
+    }
+    q += '\'';
+    return q;
+}
 
 outcome read(std::string_view text) { return reader(text).read(); }
 

@@ -51,6 +51,11 @@ struct outcome {
     std::optional<reading_error> error;
 };
 
+// A part of a text as a message quotes it: in single quotes, at most 24
+// bytes of it, cut at the start of a UTF-8 sequence, "..." standing for the
+// rest ("'Xx'").
+std::string quoted(std::string_view part);
+
 // The largest charge read, in either sign.
 inline constexpr std::int64_t max_charge = 999999;
 
