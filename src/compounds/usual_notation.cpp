@@ -183,7 +183,7 @@ class reader {
             return trailing(i_, " follows the formula");
         }
         spelling_ += ')';
-        if (!count.empty() && !check_count(digits, count)) return false;
+        if (!count.empty() && !check_count(digits, count, count)) return false;
         spelling_ += count;
         return true;
     }
@@ -299,7 +299,7 @@ class reader {
             }
         }
         if (digits.empty()) return true;
-        if (!check_count(begin, text_.substr(begin, i_ - begin))) return false;
+        if (!check_count(begin, text_.substr(begin, i_ - begin), digits)) return false;
         last_count_begin_ = begin;
         last_count_end_ = i_;
         last_count_spelled_ = spelling_.size();
@@ -307,10 +307,12 @@ class reader {
         return true;
     }
 
-    bool check_count(std::size_t begin, std::string_view written) {
+    // The count written as `written` from text[begin], its digits `digits`
+    // (the same, or those of subscripts).
+    bool check_count(std::size_t begin, std::string_view written, std::string_view digits) {
         // A count followed by a point and digits is a decimal, not a hydrate
         // ("Fe0.95O"); one starting with 0 is none the chemists write.
-        if (written.front() == '0') {
+        if (digits.front() == '0') {
             std::size_t end = begin + written.size();
             if (end < text_.size() && text_[end] == '.') {
                 ++end;
@@ -320,7 +322,7 @@ class reader {
             return fail(fault::bad_count, begin, shown.size(),
                         "the count " + quoted(shown) + " is no positive whole number");
         }
-        if (written.size() > values::max_number_digits) {
+        if (digits.size() > values::max_number_digits) {
             return fail(fault::bad_count, begin, written.size(),
                         "the count " + quoted(written) + " has too many digits");
         }

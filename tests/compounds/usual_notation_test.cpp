@@ -160,6 +160,7 @@ TEST(UsualNotation, StrictErrors) {
         {"Na( )Cl", fault::empty_group, 2, 3, "the group '( )' is empty"},
         {"H0", fault::bad_count, 1, 1, "the count '0' is no positive whole number"},
         {"H01", fault::bad_count, 1, 2, "the count '01' is no positive whole number"},
+        {"H\u2080", fault::bad_count, 1, 3, "the count '\u2080' is no positive whole number"},
         {"Fe0.95O", fault::bad_count, 2, 4, "the count '0.95' is no positive whole number"},
         {"H2.5", fault::bad_count, 1, 3, "the count '2.5' is no whole number"},
         {"CuSO4\u00B70H2O", fault::bad_count, 7, 1, "the count '0' is no positive whole number"},
