@@ -112,10 +112,10 @@ element to_element(const elements::element& e) {
     return out;
 }
 
-// The public record of an element, made once per element of the table on
-// first use, since making one prints three numbers. Element records never
-// change and are never freed; a record added to the table later (only tests
-// do that) has none made ahead and is converted each time.
+// The public record of an element, made once per element of the built-in
+// table on first use, since making one prints three numbers. Its records
+// never change and are never freed, and every record found here is one of
+// them.
 element public_element(const elements::element& e) {
     using record_map = std::unordered_map<const elements::element*, element>;
     static const record_map records = [] {
@@ -126,7 +126,8 @@ element public_element(const elements::element& e) {
         return made;
     }();
     auto found = records.find(&e);
-    return found != records.end() ? found->second : to_element(e);
+    ALEMBRA_ASSERT(found != records.end());
+    return found->second;
 }
 
 constexpr std::size_t law_count = 4;

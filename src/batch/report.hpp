@@ -15,6 +15,9 @@ namespace alembra::batch::report {
 struct style {
     bool json = false;   // a JSON object per line instead of the plain answer
     bool quiet = false;  // no diagnostics
+    // How the formulas of the lines are written; the answerer given must
+    // read them so.
+    alembra::notation notation = alembra::notation::console;
 };
 
 // Answers one line, the number-th (from 1), and appends its record to out:

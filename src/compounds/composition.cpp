@@ -50,7 +50,8 @@ class counter final : public compound_parsing::formula_reader {
     void close_group(const values::Number& count) override {
         level inner = std::move(levels_.back());
         levels_.pop_back();
-        for (const element_count& c : inner.elements) add(levels_.back().elements, c.element, c.count * count);
+        for (const element_count& c : inner.elements)
+            add(levels_.back().elements, c.element, c.count * count);
         for (const auto& f : inner.folded) levels_.back().folded.push_back(f);
     }
     void drop_group() override { levels_.pop_back(); }
@@ -60,7 +61,8 @@ class counter final : public compound_parsing::formula_reader {
         counted out;
         out.elements = std::move(levels_.front().elements);
         for (const auto& [e, was_folded] : levels_.front().folded) {
-            if (was_folded && std::find(out.folded.begin(), out.folded.end(), e) == out.folded.end()) {
+            if (was_folded &&
+                std::find(out.folded.begin(), out.folded.end(), e) == out.folded.end()) {
                 out.folded.push_back(e);
             }
         }

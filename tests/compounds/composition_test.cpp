@@ -67,7 +67,7 @@ TEST(Composition, FoldedCase) {
         std::string_view formula;
         std::string_view folded;
     } rows[] = {
-        {"CO2", "Co"},    {"C O2", ""},         {"co2", "Co"},   {"h2 o", "H O"},
+        {"CO2", "Co"},      {"C O2", ""},           {"co2", "Co"},   {"h2 o", "H O"},
         {"NO CO", "No Co"}, {"carbon2 oxygen", ""}, {"HF Hf", "Hf"}, {"cO cO", "Co"},
     };
     for (const auto& r : rows) {
