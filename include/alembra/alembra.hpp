@@ -441,6 +441,9 @@ class session {
     std::string_view start();
     // One line as typed, without its line break.
     std::string_view feed(std::string_view line);
+    // A line that could not be held at all (too long for the memory there
+    // is): answered as a line that has no answer, a blank entry in a dialogue.
+    std::string_view feed_unreadable();
     // The end of the input: the rest of a dialogue is read as blank entries
     // (as the console does), and the session finishes.
     std::string_view finish_input();

@@ -140,20 +140,6 @@ std::vector<gas_quantity> quantities_of(gas_law law) {
     return out;
 }
 
-awaiting public_state(text_interface::awaiting a) {
-    switch (a) {
-        case text_interface::awaiting::query:
-            return awaiting::query;
-        case text_interface::awaiting::entry:
-            return awaiting::entry;
-        case text_interface::awaiting::menu_choice:
-            return awaiting::menu_choice;
-        case text_interface::awaiting::nothing:
-            return awaiting::nothing;
-    }
-    return awaiting::nothing;
-}
-
 using usual_notation::quoted;
 
 error no_element(std::string_view what) {
@@ -924,50 +910,6 @@ std::string_view help_text() noexcept {
 
 std::span<const std::string_view> command_words() noexcept {
     return text_interface::command_words();
-}
-
-// --- session ------------------------------------------------------------
-
-struct session::impl {
-    text_interface::session engine;
-};
-
-session::session() : impl_(new (std::nothrow) impl) {}
-session::~session() = default;
-session::session(session&&) noexcept = default;
-session& session::operator=(session&&) noexcept = default;
-
-namespace {
-
-// A session whose state could not be made (memory ran out, or it was moved
-// from) is made now; when that fails too, the call gives back nothing.
-template <class Impl, class Call>
-std::string_view with_engine(std::unique_ptr<Impl>& impl, Call&& call) {
-    if (!impl) impl.reset(new (std::nothrow) Impl);
-    if (!impl) return {};
-    return call(impl->engine);
-}
-
-}  // namespace
-
-std::string_view session::start() {
-    return with_engine(impl_, [](text_interface::session& s) { return s.start(); });
-}
-
-std::string_view session::feed(std::string_view line) {
-    return with_engine(impl_, [line](text_interface::session& s) { return s.feed(line); });
-}
-
-std::string_view session::finish_input() {
-    return with_engine(impl_, [](text_interface::session& s) { return s.finish_input(); });
-}
-
-std::string_view session::interrupt() {
-    return with_engine(impl_, [](text_interface::session& s) { return s.interrupt(); });
-}
-
-awaiting session::state() const {
-    return impl_ ? public_state(impl_->engine.state()) : awaiting::query;
 }
 
 }  // namespace alembra
