@@ -11,9 +11,10 @@ namespace alembra::console {
 
 // What `line` will be read as when it is sent at the query prompt, on one
 // line: "element Krypton", "formula H2 O, water", "formula H2 (the rest is
-// not read; try H2 O)", "amount: 3/250 g of H2", "help", "command quit",
-// "bad query". Empty for an empty line. The answer is worked out by
-// `answers`, exactly as the line's answer will be.
+// not read; try H2 O)", "formula Co2, cobalt; in the usual notation C O2",
+// "amount: 3/250 g of H2", "help", "command quit", "bad query; try Na Cl".
+// Empty for an empty line, and when memory runs out. The answer is worked
+// out by `answers`, exactly as the line's answer will be.
 std::string read_back(alembra::answerer& answers, std::string_view line);
 
 // Whether the environment leaves the read-back on: it does unless
