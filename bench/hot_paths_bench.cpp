@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "chemical_compounds/compounds.hpp"
-#include "compound_names.hpp"
-#include "query_evaluation.hpp"
-#include "startup_order.hpp"
-#include "values/number.hpp"
+#include "compounds/compound_names.hpp"
+#include "compounds/compounds.hpp"
+#include "numbers/number.hpp"
+#include "query/query_evaluation.hpp"
+
+namespace alembra {
 
 namespace {
 
@@ -108,9 +109,10 @@ void register_benchmarks() {
 
 }  // namespace
 
+}  // namespace alembra
+
 int main(int argc, char** argv) {
-    startup_order::build_tables();
-    register_benchmarks();
+    alembra::register_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,8 @@
 
 #include "alembra/alembra.hpp"
 
+namespace alembra {
+
 namespace {
 
 void require(bool condition) {
@@ -80,3 +82,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+}  // namespace alembra

@@ -14,6 +14,8 @@
 #include "batch/options.hpp"
 #include "batch/report.hpp"
 
+namespace alembra::batch {
+
 namespace {
 
 void require(bool condition) {
@@ -69,3 +71,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(p.ok.has_value() != !p.error.empty());
     return 0;
 }
+}  // namespace alembra::batch

@@ -13,10 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "chemical_compounds/compounds.hpp"
-#include "startup_order.hpp"
-#include "values/error.hpp"
-#include "values/number.hpp"
+#include "compounds/compounds.hpp"
+#include "numbers/number.hpp"
+#include "support/error.hpp"
+
+namespace alembra {
 
 namespace {
 
@@ -61,10 +62,7 @@ void same_as_the_items(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    startup_order::build_tables();
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -94,3 +92,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+}  // namespace alembra

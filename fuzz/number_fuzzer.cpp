@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "startup_order.hpp"
-#include "values/number.hpp"
+#include "numbers/number.hpp"
+
+namespace alembra {
 
 namespace {
 
@@ -38,10 +39,7 @@ bool adjacent_single_floats(const values::Number& a, const values::Number& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    startup_order::build_tables();
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -62,3 +60,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+}  // namespace alembra

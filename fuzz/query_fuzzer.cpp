@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "query_evaluation.hpp"
-#include "startup_order.hpp"
+#include "query/query_evaluation.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    startup_order::build_tables();
-    return 0;
-}
+namespace alembra {
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
@@ -18,3 +16,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)query_evaluation::parse_query(line);
     return 0;
 }
+}  // namespace alembra

@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "startup_order.hpp"
-#include "text_interface.hpp"
+#include "session/text_interface.hpp"
+
+namespace alembra {
 
 namespace {
 
@@ -21,10 +22,7 @@ std::string run(std::string_view input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    startup_order::build_tables();
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -32,3 +30,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run(input) != run(input)) std::abort();
     return 0;
 }
+}  // namespace alembra

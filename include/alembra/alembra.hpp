@@ -37,9 +37,11 @@
 #include <variant>
 #include <vector>
 
+#include "alembra/version.hpp"
+
 namespace alembra {
 
-// The version of the engine, "0.3".
+// The version of the engine, ALEMBRA_VERSION_STRING ("0.3").
 std::string_view version();
 
 // ---------------------------------------------------------------- results

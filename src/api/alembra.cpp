@@ -6,17 +6,17 @@
 #include <new>
 #include <unordered_map>
 
-#include "api/spelling.hpp"
-#include "chemical_compounds/compounds.hpp"
-#include "compound_names.hpp"
-#include "conversions.hpp"
-#include "periodic_table/elements.hpp"
-#include "query_evaluation.hpp"
-#include "query_parsing.hpp"
-#include "text_interface.hpp"
-#include "values/error.hpp"
-#include "values/format.hpp"
-#include "values/number.hpp"
+#include "amounts/conversions.hpp"
+#include "compounds/compound_names.hpp"
+#include "compounds/compounds.hpp"
+#include "compounds/spelling.hpp"
+#include "elements/elements.hpp"
+#include "grammar/query_parsing.hpp"
+#include "numbers/number.hpp"
+#include "query/query_evaluation.hpp"
+#include "session/text_interface.hpp"
+#include "support/error.hpp"
+#include "text/format.hpp"
 
 namespace alembra {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace json {
+namespace alembra::batch::json {
 
 namespace {
 
@@ -231,4 +231,4 @@ void append_number(std::string& out, double value) {
     w.number(value);
 }
 
-}  // namespace json
+}  // namespace alembra::batch::json

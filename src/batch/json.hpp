@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace json {
+namespace alembra::batch::json {
 
 // Appends the bytes as a JSON string, quotes included. Valid UTF-8 is kept as
 // it is, except that '"', '\' and the control characters U+0000 to U+001F
@@ -87,4 +87,4 @@ class writer {
     char* end_;  // the end of the room
 };
 
-}  // namespace json
+}  // namespace alembra::batch::json

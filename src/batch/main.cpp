@@ -18,6 +18,8 @@
 #include "batch/report.hpp"
 #include "io/line_reader.hpp"
 
+namespace alembra::batch {
+
 namespace {
 
 constexpr int all_answered = 0;
@@ -134,7 +136,10 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
+}  // namespace alembra::batch
+
 int main(int argc, char** argv) {
+    using namespace alembra::batch;
     // A reader that closes our output early must not kill us with a signal:
     // the write fails instead, and the program ends quietly.
     std::signal(SIGPIPE, SIG_IGN);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace options {
+namespace alembra::batch::options {
 
 namespace {
 
@@ -145,4 +145,4 @@ std::string_view help_text() {
            "Example: alembra-batch --law boyle p1=100 v1=2 v2=4\n";
 }
 
-}  // namespace options
+}  // namespace alembra::batch::options

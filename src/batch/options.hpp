@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace options {
+namespace alembra::batch::options {
 
 enum class action {
     answer_lines,  // answer the lines given, or those of standard input
@@ -61,4 +61,4 @@ parsed parse(std::span<const std::string_view> args);
 // The text --help prints.
 std::string_view help_text();
 
-}  // namespace options
+}  // namespace alembra::batch::options

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace output {
+namespace alembra::batch::output {
 
 void sink::flush() {
     const char* p = buffer_.data();
@@ -26,4 +26,4 @@ void sink::flush() {
     if (buffer_.capacity() > kept_capacity) std::string().swap(buffer_);
 }
 
-}  // namespace output
+}  // namespace alembra::batch::output

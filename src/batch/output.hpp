@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace output {
+namespace alembra::batch::output {
 
 class sink {
    public:
@@ -43,4 +43,4 @@ class sink {
     int failure_ = 0;
 };
 
-}  // namespace output
+}  // namespace alembra::batch::output

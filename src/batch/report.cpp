@@ -10,7 +10,7 @@
 
 #include "batch/json.hpp"
 
-namespace report {
+namespace alembra::batch::report {
 
 namespace {
 
@@ -365,4 +365,4 @@ bool solve_law(const options::command_line& c, style how, std::string& out, std:
     return s.has_value();
 }
 
-}  // namespace report
+}  // namespace alembra::batch::report

@@ -10,7 +10,7 @@
 
 #include "batch/options.hpp"
 
-namespace report {
+namespace alembra::batch::report {
 
 struct style {
     bool json = false;   // a JSON object per line instead of the plain answer
@@ -57,4 +57,4 @@ bool solve_law(const options::command_line& c, style how, std::string& out, std:
 // inside a UTF-8 sequence), "(empty line)" for the empty line.
 std::string shown(std::string_view text);
 
-}  // namespace report
+}  // namespace alembra::batch::report

@@ -8,11 +8,11 @@
 
 #include "console/line_editor.hpp"
 #include "console/output.hpp"
+#include "elements/elements.hpp"
 #include "io/line_reader.hpp"
-#include "periodic_table/elements.hpp"
-#include "text_interface.hpp"
+#include "session/text_interface.hpp"
 
-namespace console {
+namespace alembra::console {
 
 namespace {
 
@@ -98,4 +98,4 @@ void run(int input_fd, int output_fd) {
     out.flush();
 }
 
-}  // namespace console
+}  // namespace alembra::console

@@ -3,11 +3,11 @@
 // terminal the line editor reads the lines, showing the session's prompt.
 #pragma once
 
-namespace console {
+namespace alembra::console {
 
 // Runs one session until "quit", "bye" or the end of the input, reading
 // input_fd and writing output_fd. The line editor is used when input_fd is
 // standard input and both ends are a terminal. Writes nothing else anywhere.
 void run(int input_fd, int output_fd);
 
-}  // namespace console
+}  // namespace alembra::console

@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-namespace line_editor {
+namespace alembra::line_editor {
 
 namespace {
 
@@ -310,4 +310,4 @@ status read_line(std::string_view prompt, std::string& line) {
     return status::line;
 }
 
-}  // namespace line_editor
+}  // namespace alembra::line_editor

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace line_editor {
+namespace alembra::line_editor {
 
 enum class status { line, end_of_input, interrupted };
 
@@ -55,4 +55,4 @@ bool active();
 // Ctrl-C abandons the line.
 status read_line(std::string_view prompt, std::string& line);
 
-}  // namespace line_editor
+}  // namespace alembra::line_editor

@@ -11,7 +11,7 @@ int main(int, char**) {
     // the write then fails and the console ends quietly.
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        console::run(STDIN_FILENO, STDOUT_FILENO);
+        alembra::console::run(STDIN_FILENO, STDOUT_FILENO);
     } catch (...) {
         // Nothing may escape: the session answers a line whose answer runs out
         // of memory as a line without one, so this is reached only if memory

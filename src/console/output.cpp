@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace console {
+namespace alembra::console {
 
 output::output(int fd) : fd_(fd) {
     try {
@@ -49,4 +49,4 @@ void output::write_out(std::string_view text) {
     }
 }
 
-}  // namespace console
+}  // namespace alembra::console

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace alembra::console {
 
 // Holds at most buffer_size bytes, in room taken once: a text that would not
 // fit is written out with what is buffered, so that writing needs no memory
@@ -38,4 +38,4 @@ class output {
     std::string buffer_;
 };
 
-}  // namespace console
+}  // namespace alembra::console

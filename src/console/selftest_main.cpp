@@ -8,8 +8,10 @@
 #include "console/output.hpp"
 #include "selftest/builtin_checks.hpp"
 #include "selftest/unittest.hpp"
-#include "values/error.hpp"
-#include "values/format.hpp"
+#include "support/error.hpp"
+#include "text/format.hpp"
+
+namespace alembra {
 
 namespace {
 
@@ -28,7 +30,10 @@ constexpr test_function test_functions[] = {
 
 }  // namespace
 
+}  // namespace alembra
+
 int main() {
+    using namespace alembra;
     values::stream& report = unittest::report_output();
     bool all_passed = true;
     for (const test_function& test : test_functions) {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-namespace io {
+namespace alembra::io {
 
 namespace {
 
@@ -130,4 +130,4 @@ input_line line_reader::skip_rest_of_line() {
     return input_line{{}, true};
 }
 
-}  // namespace io
+}  // namespace alembra::io

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace io {
+namespace alembra::io {
 
 // One line read.
 struct input_line {
@@ -58,4 +58,4 @@ class line_reader {
     bool eof_ = false;
 };
 
-}  // namespace io
+}  // namespace alembra::io

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "conversions.hpp"
-#include "periodic_table/elements.hpp"
+#include "amounts/conversions.hpp"
+#include "elements/elements.hpp"
+#include "numbers/number.hpp"
 #include "selftest/unittest.hpp"
-#include "values/error.hpp"
-#include "values/format.hpp"
-#include "values/number.hpp"
+#include "support/error.hpp"
+#include "text/format.hpp"
 
-namespace builtin_checks {
+namespace alembra::builtin_checks {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool check_metric_prefixes() {
     });
 }
 
-}  // namespace builtin_checks
+}  // namespace alembra::builtin_checks

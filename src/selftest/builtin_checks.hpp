@@ -4,7 +4,7 @@
 // function with a type_error.
 #pragma once
 
-namespace builtin_checks {
+namespace alembra::builtin_checks {
 
 // The look-ups by symbol, name, atomic number and nearest field value.
 bool test_elements();
@@ -15,4 +15,4 @@ bool test_temperature_conversions();
 // Two metric-prefix multiplications.
 bool check_metric_prefixes();
 
-}  // namespace builtin_checks
+}  // namespace alembra::builtin_checks

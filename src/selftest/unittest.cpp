@@ -1,9 +1,9 @@
 // The check harness: reporting, combining results and the test-name list.
 #include "selftest/unittest.hpp"
 
-#include "values/format.hpp"
+#include "text/format.hpp"
 
-namespace unittest {
+namespace alembra::unittest {
 
 namespace {
 
@@ -76,4 +76,4 @@ named_test::named_test(std::string name) : previous_size_(names().size()) {
 
 named_test::~named_test() { names().resize(previous_size_); }
 
-}  // namespace unittest
+}  // namespace alembra::unittest

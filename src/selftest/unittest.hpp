@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "values/format.hpp"
+#include "text/format.hpp"
 
-namespace unittest {
+namespace alembra::unittest {
 
 // The state of the harness is this thread's own.
 
@@ -69,4 +69,4 @@ auto deftest(std::string name, Body&& body) -> decltype(std::forward<Body>(body)
     return std::forward<Body>(body)();
 }
 
-}  // namespace unittest
+}  // namespace alembra::unittest

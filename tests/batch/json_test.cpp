@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace alembra::batch {
+
 namespace {
 
 std::string as_json(std::string_view bytes) {
@@ -128,3 +130,4 @@ TEST(JsonWriter, AppendsAndEndsExactly) {
 }
 
 }  // namespace
+}  // namespace alembra::batch

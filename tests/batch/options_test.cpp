@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace alembra::batch {
+
 namespace {
 
 options::parsed parse(std::vector<std::string_view> args) { return options::parse(args); }
@@ -124,3 +126,4 @@ TEST(Options, UsageErrors) {
 }
 
 }  // namespace
+}  // namespace alembra::batch

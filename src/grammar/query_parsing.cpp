@@ -1,0 +1,59 @@
+// The query grammar, written directly over the matching engine.
+#include "grammar/query_parsing.hpp"
+
+#include "grammar/meta.hpp"
+
+namespace alembra::query_parsing {
+
+namespace {
+
+// [@(class ch) $@(class ch)]: one or more characters of the class. Returns the
+// stretch taken, or nothing. The class is a template argument so that its test
+// is inlined into the loop.
+template <auto in_class>
+std::optional<std::string_view> run_of(meta::state& s) {
+    std::size_t start = s.index;
+    char ch;
+    if (!meta::match_type(s, in_class, ch)) return std::nullopt;
+    while (meta::match_type(s, in_class, ch)) {
+    }
+    return s.string.substr(start, s.index - start);
+}
+
+// A rule collecting one run of its class into `into`.
+template <auto in_class>
+bool collecting_rule(meta::state& s, std::string_view name, std::string_view& into) {
+    return meta::call_rule(s, meta_debug, name, [&] {
+        auto run = run_of<in_class>(s);
+        if (!run) return false;
+        into = *run;
+        return true;
+    });
+}
+
+}  // namespace
+
+std::optional<std::string_view> number_or_letters(std::string_view string, std::size_t index,
+                                                  std::size_t end) {
+    meta::state s = meta::make_state(string, index, end);
+    std::size_t start = s.index;
+    if (!run_of<nonspace_alphabetic_char>(s)) run_of<number_char>(s);
+    if (s.index != s.end) return std::nullopt;
+    return string.substr(start, s.index - start);
+}
+
+std::optional<query_parse_result> amount_query(std::string_view string, std::size_t index,
+                                               std::size_t end) {
+    meta::state s = meta::make_state(string, index, end);
+    query_parse_result result;
+    std::string_view spaces;
+    bool matched = collecting_rule<number_char>(s, "AMOUNT", result.amount) &&
+                   collecting_rule<space_char>(s, "WHITESPACE", spaces) &&
+                   collecting_rule<nonspace_alphabetic_char>(s, "UNITS", result.units) &&
+                   collecting_rule<space_char>(s, "WHITESPACE", spaces) &&
+                   collecting_rule<standard_char>(s, "COMPOUND", result.compound);
+    if (!matched) return std::nullopt;
+    return result;
+}
+
+}  // namespace alembra::query_parsing

@@ -1,0 +1,172 @@
+// Unit conversions, metric prefixes and the evaluation of whole query lines.
+#include "amounts/conversions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "compounds/compound_names.hpp"
+#include "compounds/compounds.hpp"
+#include "compounds/compounds_table.hpp"
+#include "elements/elements.hpp"
+#include "elements/periodic_table.hpp"
+#include "grammar/parsing.hpp"
+#include "selftest/builtin_checks.hpp"
+#include "selftest/unittest.hpp"
+#include "support/error.hpp"
+#include "text/format.hpp"
+
+namespace alembra {
+
+namespace conversions {
+namespace {
+
+using values::Number;
+
+class Conversions : public ::testing::Test {};
+
+const char* kind_name(values::kind k) {
+    switch (k) {
+        case values::kind::integer:
+            return "integer ";
+        case values::kind::ratio:
+            return "ratio ";
+        case values::kind::single_float:
+            return "single ";
+        case values::kind::double_float:
+            return "double ";
+    }
+    return "";
+}
+
+std::string show(const std::optional<Number>& n) {
+    if (!n) return "nothing";
+    return kind_name(n->kind()) + values::print_number(*n);
+}
+
+Number single(float f) { return Number::single_float(f); }
+
+TEST_F(Conversions, GasAndTemperature) {
+    struct value_case {
+        const char* what;
+        Number value;
+        const char* expected;
+    };
+    const value_case cases[] = {
+        {"moles->liters 1", moles_to_liters(1), "single 22.419527"},
+        {"liters->moles 1", liters_to_moles(1), "single 0.044603974"},
+        {"moles->liters 1 at 298.15 K, 100000 Pa",
+         moles_to_liters(1, {.temperature = single(298.15f), .pressure = Number(100000)}),
+         "single 24.789597"},
+        {"celcius->kelvin 0", celcius_to_kelvin(0), "single 273.14999"},
+        {"celcius->kelvin 25", celcius_to_kelvin(25), "single 298.14999"},
+        {"kelvin->celcius 273.15", kelvin_to_celcius(single(273.15f)), "single 0.0"},
+        {"kelvin->celcius 300", kelvin_to_celcius(300), "single 26.850006"},
+        {"R", molar_gas_constant(), "single 8.3144722"},
+        {"standard pressure", standard_pressure(), "integer 101300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(show(c.value), c.expected);
+    }
+}
+
+TEST_F(Conversions, PrefixesStayExact) {
+    EXPECT_EQ(show(prefixed_to_base("k", 3)), "integer 3000");
+    EXPECT_EQ(show(prefixed_to_base("f", 4500)), "ratio 9/2000000000000");
+    EXPECT_EQ(show(prefixed_to_base("da", 2)), "integer 20");
+    EXPECT_EQ(show(get_prefix_multiplier("Y")), "integer 1000000000000000000000000");
+    EXPECT_EQ(show(get_prefix_multiplier("y")), "ratio 1/1000000000000000000000000");
+    try {
+        get_prefix_multiplier("K");
+        FAIL() << "no error for K";
+    } catch (const values::error& e) {
+        EXPECT_STREQ(e.what(), "Metric prefix \"K\" not found");
+    }
+}
+
+TEST_F(Conversions, SplitUnit) {
+    struct expected_split {
+        const char* unit;
+        Number amount;
+        const char* base;
+        const char* in_base;
+    };
+    const expected_split splits[] = {
+        {"mg", 12, "g", "ratio 3/250"},
+        {"mol", 2, "mol", "integer 2"},
+        {"mmol", 12, "mol", "ratio 3/250"},
+        {"kL", 2, "L", "integer 2000"},
+        {"Mg", single(1.5f), "g", "single 1500000.0"},
+        {"dag", 1, "ag", "ratio 1/10"},
+        {"k", 1, "", "integer 1000"},
+    };
+    for (const auto& c : splits) {
+        SCOPED_TRACE(c.unit);
+        auto [base, in_base] = split_unit_and_return_base(c.unit, c.amount);
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(show(in_base), c.in_base);
+    }
+    for (const char* unit : {"l", "lb", "Kg", "xg"}) {
+        SCOPED_TRACE(unit);
+        EXPECT_THROW(split_unit_and_return_base(unit, 1), values::simple_error);
+    }
+}
+
+TEST_F(Conversions, UnknownBaseUnitsConvertToNothing) {
+    compounds::compound h2 = compounds::parse_compound("H2");
+    for (const char* base : {"ag", "", "l", "G"}) {
+        SCOPED_TRACE(base);
+        EXPECT_FALSE(unit_to_grams(base, 1, h2));
+        EXPECT_FALSE(unit_to_moles(base, 1, h2));
+        EXPECT_FALSE(unit_to_liters(base, 1, h2));
+    }
+    EXPECT_EQ(show(unit_to_moles("g", Number::ratio(3, 250), h2)), "single 0.005952735");
+    EXPECT_EQ(show(unit_to_grams("L", 1, compounds::parse_compound("O2"))), "single 1.4272736");
+}
+
+TEST_F(Conversions, ParseAmount) {
+    struct amount_case {
+        query_parsing::query_parse_result query;
+        const char* moles;
+        const char* grams;
+        const char* liters;
+    };
+    const amount_case cases[] = {
+        {{"12", "mg", "H2"}, "single 0.005952735", "ratio 3/250", "single 0.1334575"},
+        {{"12", "mmol", "H2"}, "ratio 3/250", "single 0.024190562", "single 0.26903433"},
+        {{"2", "mol", "H2 O"}, "integer 2", "single 36.03056", "single 44.839054"},
+        {{"1", "L", "O2"}, "single 0.044603974", "single 1.4272736", "integer 1"},
+        {{"5", "kg", "Na Cl"}, "single 85.554214", "integer 5000", "single 1918.0848"},
+        {{"5", "ml", "H2 O"}, "nothing", "nothing", "nothing"},
+        {{"5.", "g", "H2"}, "single 2.4803061", "integer 5", "single 55.607288"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query.amount) + " " + std::string(c.query.units));
+        amount a = parse_amount(c.query);
+        EXPECT_EQ(show(a.moles), c.moles);
+        EXPECT_EQ(show(a.grams), c.grams);
+        EXPECT_EQ(show(a.liters), c.liters);
+    }
+    EXPECT_THROW(parse_amount({"5", "xg", "H2"}), values::simple_error);
+    EXPECT_THROW(parse_amount({"1.2.3", "g", "H2"}), values::error);
+    EXPECT_THROW(parse_amount({"12", "g", "5"}), values::arithmetic_error);
+    EXPECT_THROW(parse_amount({"12", "g", "Xx"}), values::type_error);
+    EXPECT_THROW(parse_amount({"12", "g", "H2.5"}), values::reader_error);
+}
+
+TEST_F(Conversions, BuiltInChecksPass) {
+    values::stream& out = unittest::report_output();
+    out.buffer().clear();
+    EXPECT_TRUE(builtin_checks::test_temperature_conversions());
+    EXPECT_TRUE(builtin_checks::check_metric_prefixes());
+    std::string lines = out.buffer();
+    out.buffer().clear();
+    EXPECT_EQ(lines,
+              "pass ... NIL: (= (CELCIUS->KELVIN 0) 273.14999)\n"
+              "pass ... NIL: (= (KELVIN->CELCIUS 273.14999) 0.0)\n"
+              "pass ... NIL: (= (PREFIXED->BASE \"k\" 3) 3000)\n"
+              "pass ... NIL: (= (PREFIXED->BASE \"f\" 4500) 9/2000000000000)\n");
+}
+
+}  // namespace
+}  // namespace conversions
+}  // namespace alembra

@@ -1,0 +1,97 @@
+// The two shapes of query line: a single word or number, and an amount.
+#include "grammar/query_parsing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/format.hpp"
+
+namespace alembra {
+
+namespace query_parsing {
+namespace {
+
+std::string show(const std::optional<std::string_view>& text) {
+    return text ? "\"" + std::string(*text) + "\"" : "nothing";
+}
+
+std::string show(const std::optional<query_parse_result>& r) {
+    if (!r) return "nothing";
+    return "(" + std::string(r->amount) + "|" + std::string(r->units) + "|" +
+           std::string(r->compound) + ")";
+}
+
+struct grammar_case {
+    std::string input;
+    std::string expected;
+};
+
+TEST(NumberOrLetters, WholeStretchOfOneClass) {
+    const grammar_case cases[] = {
+        {"Kr", "\"Kr\""},
+        {"krypton", "\"krypton\""},
+        {"36", "\"36\""},
+        {"4/2", "\"4/2\""},
+        {"3.5", "\"3.5\""},
+        {"...", "\"...\""},
+        {"NaCl", "\"NaCl\""},
+        {"", "\"\""},
+        {"C H4", "nothing"},
+        {"H2", "nothing"},
+        {"36Kr", "nothing"},
+        {" Kr", "nothing"},
+        {"Kr ", "nothing"},
+        {"K\tr", "nothing"},
+        {std::string("K\0r", 3), "nothing"},
+        {"\xc3\xa9", "nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(show(number_or_letters(c.input)), c.expected);
+    }
+}
+
+TEST(AmountQuery, CutsAmountUnitAndCompound) {
+    const grammar_case cases[] = {
+        {"12 mg H2", "(12|mg|H2)"},
+        {"1/2  mol   C6 H12 O6", "(1/2|mol|C6 H12 O6)"},
+        {"12 mg H2 O ", "(12|mg|H2 O )"},
+        {"12 mg H2\tx", "(12|mg|H2)"},
+        {"1.2.3 g H2", "(1.2.3|g|H2)"},
+        {"12 mg \xc3\xa9", "nothing"},
+        {"12mg H2", "nothing"},
+        {"12 mgH2", "nothing"},
+        {"12 mg", "nothing"},
+        {"12 mg ", "nothing"},
+        {" 12 mg H2", "nothing"},
+        {"12 5 H2", "nothing"},
+        {"12 m3 H2", "nothing"},
+        {"Kr", "nothing"},
+        {"C H4", "nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(show(amount_query(c.input)), c.expected);
+    }
+}
+
+TEST(AmountQuery, TraceNamesEachRule) {
+    values::stream& out = values::trace_output();
+    out.buffer().clear();
+    meta_debug = true;
+    amount_query("12 mg H2");
+    meta_debug = false;
+    std::string trace = out.buffer();
+    out.buffer().clear();
+    EXPECT_EQ(trace,
+              "AMOUNT : \"12 mg H2\"\n"
+              "WHITESPACE : \" mg H2\"\n"
+              "UNITS : \"mg H2\"\n"
+              "WHITESPACE : \" H2\"\n"
+              "COMPOUND : \"H2\"");
+}
+
+}  // namespace
+}  // namespace query_parsing
+}  // namespace alembra

@@ -1,0 +1,864 @@
+// Reading, printing, contagion, comparison and rounding of numbers.
+#include "numbers/number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/error.hpp"
+
+namespace alembra {
+
+namespace values {
+namespace {
+
+const char* kind_name(kind k) {
+    switch (k) {
+        case kind::integer:
+            return "integer";
+        case kind::ratio:
+            return "ratio";
+        case kind::single_float:
+            return "single";
+        case kind::double_float:
+            return "double";
+    }
+    return "?";
+}
+
+std::string describe(const std::optional<Number>& n) {
+    if (!n) return "nothing";
+    return std::string(kind_name(n->kind())) + " " + print_number(*n);
+}
+
+Number single(float f) { return Number::single_float(f); }
+Number dbl(double d) { return Number::double_float(d); }
+// An integer of any size, from its decimal digits.
+Number big(const std::string& digits) { return Number::from_decimal(digits).value(); }
+
+// 2^k, exactly, for k of either sign.
+Number two_to(int k) {
+    if (k < 0) return Number::ratio(1, two_to(-k));
+    Number result(1), base(2);
+    for (; k > 0; k >>= 1) {
+        if (k & 1) result = result * base;
+        base = base * base;
+    }
+    return result;
+}
+
+// The exact value of a finite float.
+template <class F>
+Number exact_of(F f) {
+    int e;
+    const double m = std::frexp(static_cast<double>(f), &e);  // f == m * 2^e
+    return Number(static_cast<std::int64_t>(std::ldexp(m, 53))) * two_to(e - 53);
+}
+
+struct read_case {
+    const char* text;
+    const char* expected;  // kind and printed form, or "nothing"
+};
+
+TEST(NumberReading, TokenForms) {
+    const read_case cases[] = {
+        {"36", "integer 36"},
+        {"-4", "integer -4"},
+        {"+7", "integer 7"},
+        {"12.", "integer 12"},
+        {"-12.", "integer -12"},
+        {"3/4", "ratio 3/4"},
+        {"4/2", "integer 2"},
+        {"2/4", "ratio 1/2"},
+        {"-6/4", "ratio -3/2"},
+        {"0.5", "single 0.5"},
+        {".5", "single 0.5"},
+        {"-.5", "single -0.5"},
+        {"273.15", "single 273.14999"},
+        {"12.0", "single 12.0"},
+        {"1e3", "single 1000.0"},
+        {"5.e3", "single 5000.0"},
+        {"2.5E-4", "single 2.5000001e-4"},
+        {"4.8828125e-4", "single 4.8828125e-4"},
+        {"1f2", "single 100.0"},
+        {"1s2", "single 100.0"},
+        {"1.5d0", "double 1.5d0"},
+        {"1d3", "double 1000.0d0"},
+        {"12d0", "double 12.0d0"},
+        {"1L3", "double 1000.0d0"},
+        {".5e1", "single 5.0"},
+        {"99999999999999999999", "integer 99999999999999999999"},
+        {"  7 apples", "integer 7"},
+        {"12 kPa", "integer 12"},
+        {"7)", "integer 7"},
+        {"7,8", "integer 7"},
+        {"\t42\n", "integer 42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describe(read_number(c.text)), c.expected);
+    }
+}
+
+TEST(NumberReading, NotNumbers) {
+    const char* cases[] = {"",      "   ",   "1/0",   "+",    "-",     ".",   "..",
+                           "(7)",   "12abc", "abc",   "1/-2", "1.5.",  "1e",  "1e+",
+                           ".e3",   "e3",    "1/2/3", "/",    "1.2.3", "--1", "1e39",
+                           "1d400", "1/2.0", "0x10",  "1..5"};
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(describe(read_number(c)), "nothing");
+    }
+}
+
+// A token may have up to max_number_digits digits, all counted; one more and
+// it is no number, whatever its value.
+TEST(NumberReading, DigitBound) {
+    const std::size_t max = max_number_digits;
+    auto zeros = [](std::size_t n) { return std::string(n, '0'); };
+    struct bound_case {
+        const char* form;
+        std::string text;
+        const char* expected;
+    };
+    const bound_case cases[] = {
+        {"integer at the bound", zeros(max - 2) + "12", "integer 12"},
+        {"integer past it", zeros(max - 1) + "12", "nothing"},
+        {"negative integer at the bound", "-" + zeros(max - 1) + "7", "integer -7"},
+        {"ratio at the bound", "1/" + zeros(max - 2) + "2", "ratio 1/2"},
+        {"ratio past it", "1/" + zeros(max - 1) + "2", "nothing"},
+        {"float at the bound", "5." + zeros(max - 1), "single 5.0"},
+        {"float past it", "5." + zeros(max), "nothing"},
+        {"exponent at the bound", "1e" + zeros(max - 2) + "3", "single 1000.0"},
+        {"exponent past it", "1e" + zeros(max - 1) + "3", "nothing"},
+        {"a count of digits past it after the token", "12 " + zeros(max + 1), "integer 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(describe(read_number(c.text)), c.expected);
+    }
+    EXPECT_EQ(describe(Number::from_decimal(zeros(max - 1) + "9")), "integer 9");
+    EXPECT_EQ(describe(Number::from_decimal(zeros(max) + "9")), "nothing");
+    EXPECT_EQ(describe(Number::from_decimal("+" + zeros(max - 1) + "9")), "integer 9");
+    // Well inside the bound, a value of thousands of digits is kept exactly.
+    const std::string nines(5000, '9');
+    EXPECT_EQ(print_number(read_number(nines).value()), nines);
+    EXPECT_EQ(print_number(read_number("-1/" + nines).value()), "-1/" + nines);
+}
+
+TEST(NumberConstruction, FromDecimalRatioAndPowersOfTen) {
+    const read_case accepted[] = {
+        {"0", "integer 0"},
+        {"-0", "integer 0"},
+        {"+42", "integer 42"},
+        {"-007", "integer -7"},
+        {"999999999999999999", "integer 999999999999999999"},
+        {"-9223372036854775808", "integer -9223372036854775808"},
+        {"340282366920938463463374607431768211456",
+         "integer 340282366920938463463374607431768211456"},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describe(Number::from_decimal(c.text)), c.expected);
+    }
+    for (const char* text : {"", "+", "-", "1.5", "1/2", " 1", "1 ", "0x1", "--1", "1e3"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(describe(Number::from_decimal(text)), "nothing");
+    }
+    struct made_case {
+        Number value;
+        const char* expected;
+    };
+    const made_case made[] = {
+        {Number::ratio(6, 4), "ratio 3/2"},
+        {Number::ratio(4, -2), "integer -2"},
+        {Number::ratio(-3, -9), "ratio 1/3"},
+        {Number::ratio(big("340282366920938463463374607431768211456"), two_to(100)),
+         "integer 268435456"},
+        {Number::ratio(two_to(200), 6),
+         "ratio 803469022129495137770981046170581301261101496891396417650688/3"},
+        {Number::power_of_ten(0), "integer 1"},
+        {Number::power_of_ten(24), "integer 1000000000000000000000000"},
+        {Number::power_of_ten(-24), "ratio 1/1000000000000000000000000"},
+        {Number::power_of_ten(39), "integer 1000000000000000000000000000000000000000"},
+        {Number::power_of_ten(-39), "ratio 1/1000000000000000000000000000000000000000"},
+    };
+    for (const auto& c : made) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(describe(c.value), c.expected);
+    }
+    EXPECT_EQ(print_number(Number::power_of_ten(3000)), "1" + std::string(3000, '0'));
+    EXPECT_THROW(Number::ratio(big("123456789012345678901234567890"), 0), arithmetic_error);
+    EXPECT_THROW(Number::power_of_ten(static_cast<int>(max_number_digits) + 1), arithmetic_error);
+    EXPECT_THROW(Number::power_of_ten(-static_cast<int>(max_number_digits) - 1), arithmetic_error);
+}
+
+struct print_case {
+    Number value;
+    const char* printed;
+};
+
+TEST(NumberPrinting, PrintedForms) {
+    const print_case cases[] = {
+        {Number(3000), "3000"},
+        {Number(-4), "-4"},
+        {Number::ratio(3, 250), "3/250"},
+        {Number::ratio(9, 2000000000000), "9/2000000000000"},
+        {Number::ratio(-1, 2), "-1/2"},
+        // Past 64 bits, up to 127 bits and beyond, where the big backend takes over.
+        {big("-18446744073709551617"), "-18446744073709551617"},
+        {big("10000000000000000000000000000"), "10000000000000000000000000000"},
+        {big("170141183460469231731687303715884105727"), "170141183460469231731687303715884105727"},
+        {big("170141183460469231731687303715884105728"), "170141183460469231731687303715884105728"},
+        {Number::ratio(1, big("1000000000000000000000000")), "1/1000000000000000000000000"},
+        {Number::ratio(big("-100000000000000000000000000007"), 10),
+         "-100000000000000000000000000007/10"},
+        {single(39.948f), "39.948002"},
+        {single(0.89f), "0.88999999"},
+        {single(1.00794f), "1.0079401"},
+        {single(4.216f), "4.2160001"},
+        {single(273.15f), "273.14999"},
+        {single(8.3144722f), "8.3144722"},
+        {single(26.981541f), "26.981541"},
+        {single(162.5f), "162.5"},
+        {single(120.0f), "120.0"},
+        {single(0.0f), "0.0"},
+        {single(-0.0f), "0.0"},
+        {single(-2.5f), "-2.5"},
+        {single(10000000.0f), "10000000.0"},
+        {single(1e8f), "1.0e8"},
+        {single(0.00048828125f), "4.8828125e-4"},
+        {single(1.5e-7f), "1.5000001e-7"},
+        // Every layout of a single's digits: around the point, padded with
+        // zeros on either side, at the ends of the positional range, and a
+        // subnormal (printed by the general conversion).
+        {single(0.001f), "0.001"},
+        {single(0.0015f), "0.0015"},
+        {single(0.0625f), "0.0625"},
+        {single(100.0f), "100.0"},
+        {single(-1234.5f), "-1234.5"},
+        {single(9999999.0f), "9999999.0"},
+        {single(3.4028235e38f), "3.4028235e38"},
+        {single(1e-20f), "9.9999997e-21"},
+        {single(1e-40f), "9.9999461e-41"},
+        {dbl(10.0), "10.0d0"},
+        {dbl(0.5), "0.5d0"},
+        {dbl(8.314472), "8.314472d0"},
+        {dbl(10000000.0), "10000000.0d0"},
+        {dbl(10000001.0), "1.0000001d7"},
+        {dbl(-10000001.0), "-1.0000001d7"},
+        {dbl(0.000001), "1.0d-6"},
+        {dbl(1.1107651257113995e-16), "1.1107651257113995d-16"},
+        {dbl(101.38830422897584), "101.38830422897584d0"},
+        {dbl(0.1), "0.1d0"},
+        {dbl(0.0), "0.0d0"},
+        {dbl(1e300), "1.0d300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(print_number(c.value), c.printed);
+    }
+}
+
+TEST(NumberPrinting, ExactValuesAsSingles) {
+    const print_case cases[] = {
+        {to_single(Number::ratio(1, 1000)), "0.001"},
+        {to_single(Number::ratio(1, 10000)), "9.9999997e-5"},
+        {to_single(Number::ratio(1, 2000)), "5.0000002e-4"},
+        {to_single(Number(227)), "227.0"},
+        {to_single(Number(3470)), "3470.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(print_number(c.value), c.printed);
+    }
+}
+
+// Printing and reading back gives the same kind and the same bits.
+TEST(NumberPrinting, RoundTrip) {
+    const Number cases[] = {single(39.948f),
+                            single(1e-30f),
+                            single(3.4e38f),
+                            single(1.0e-45f),
+                            dbl(1.1107651257113995e-16),
+                            dbl(-10000001.0),
+                            dbl(2.2250738585072014e-308),
+                            dbl(1.7976931348623157e308),
+                            Number::ratio(-7, 3),
+                            big("123456789012345678901234567890")};
+    for (const auto& n : cases) {
+        std::string printed = print_number(n);
+        SCOPED_TRACE(printed);
+        auto back = read_number(printed);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(identical(*back, n));
+    }
+}
+
+// Integers of any size print as their digits and read back as themselves,
+// at the sizes where the conversions split a number in parts and with runs
+// of zeros where the parts meet.
+TEST(NumberPrinting, BigIntegersAtEverySize) {
+    for (std::size_t length : {19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
+        for (char middle : {'0', '9'}) {
+            std::string digits = "7" + std::string(length - 2, middle) + "3";
+            digits[length / 2] = '5';
+            SCOPED_TRACE(std::to_string(length) + " digits, " + middle);
+            const Number n = big(digits);
+            EXPECT_EQ(print_number(n), digits);
+            EXPECT_EQ(print_number(-n), "-" + digits);
+            EXPECT_TRUE(identical(read_number(digits).value(), n));
+        }
+    }
+    // 10^k - 1 and 10^k: all nines, then a one and all zeros.
+    const Number p = Number::power_of_ten(4096);
+    EXPECT_EQ(print_number(p - 1), std::string(4096, '9'));
+    EXPECT_EQ(print_number(p), "1" + std::string(4096, '0'));
+    EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
+              "1" + std::string(4095, '0') + "1/1" + std::string(4096, '0'));
+}
+
+TEST(NumberArithmetic, Contagion) {
+    struct op_case {
+        Number result;
+        const char* expected;
+    };
+    const op_case cases[] = {
+        {Number(2) + Number(3), "integer 5"},
+        {Number(6) / Number(4), "ratio 3/2"},
+        {Number(4) / Number(2), "integer 2"},
+        {Number(12) * Number::ratio(1, 1000), "ratio 3/250"},
+        {Number::ratio(1, 2) + Number::ratio(1, 2), "integer 1"},
+        {Number(1) + single(0.5f), "single 1.5"},
+        {single(0.5f) + Number(1), "single 1.5"},
+        {Number::ratio(1, 2) * single(3.0f), "single 1.5"},
+        {Number(1) + dbl(0.5), "double 1.5d0"},
+        {Number::ratio(1, 2) - dbl(0.25), "double 0.25d0"},
+        {single(0.5f) + dbl(0.25), "double 0.75d0"},
+        {dbl(0.25) * single(2.0f), "double 0.5d0"},
+        // An integer meets a float as the nearest float of its kind.
+        {Number(16777217) * single(1.0f), "single 1.6777216e7"},
+        {dbl(0.5) * Number(INT64_MAX), "double 4.611686018427388d18"},
+        {Number(0) * single(2.5f), "single 0.0"},
+        {Number::ratio(3, 250) / single(2.0158801f), "single 0.005952735"},
+        {Number(INT64_MAX) + Number(1), "integer 9223372036854775808"},
+        {Number(INT64_MIN) / Number(-1), "integer 9223372036854775808"},
+        {Number(INT64_MIN) - Number(1), "integer -9223372036854775809"},
+        {big("9223372036854775808") - Number(1), "integer 9223372036854775807"},
+        {-Number(INT64_MIN), "integer 9223372036854775808"},
+        // Around the 127-bit limit of the terms held without the big backend.
+        {big("170141183460469231731687303715884105727") + Number(1),
+         "integer 170141183460469231731687303715884105728"},
+        {big("-170141183460469231731687303715884105727") - Number(1),
+         "integer -170141183460469231731687303715884105728"},
+        {big("170141183460469231731687303715884105728") - Number(1),
+         "integer 170141183460469231731687303715884105727"},
+        {big("13043817825332782212") * big("13043817825332782212"),
+         "integer 170141183460469231722567801800623612944"},
+        {Number::ratio(5, big("1000000000000000000000000")) * big("1000000000000000000000000"),
+         "integer 5"},
+        {Number::ratio(1, big("10000000000000000000000000000000000000")) / Number(100),
+         "ratio 1/1000000000000000000000000000000000000000"},
+        {Number(std::uint64_t{18446744073709551615u}), "integer 18446744073709551615"},
+        {abs(Number::ratio(-1, 2)), "ratio 1/2"},
+        {abs(single(-2.0f)), "single 2.0"},
+        {increment(Number::ratio(1, 2)), "ratio 3/2"},
+        {decrement(dbl(1.5)), "double 0.5d0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(describe(c.result), c.expected);
+    }
+    EXPECT_EQ(big("9223372036854775807").to_int64(), INT64_MAX);
+}
+
+// A single-float operation is one binary32 operation on the operands as
+// singles, never a double operation rounded afterwards.
+TEST(NumberArithmetic, SingleArithmeticIsBinary32) {
+    float a = 16777216.0f;  // 2^24
+    Number sum = single(a) + Number(1);
+    EXPECT_EQ(sum.single_value(), a);  // 2^24 + 1 rounds back to 2^24 in binary32
+    float third = 1.0f / 3.0f;
+    EXPECT_EQ((Number(1) / single(3.0f)).single_value(), third);
+}
+
+TEST(NumberArithmetic, Errors) {
+    EXPECT_THROW(Number(1) / Number(0), arithmetic_error);
+    EXPECT_THROW(Number::ratio(1, 2) / Number(0), arithmetic_error);
+    EXPECT_THROW(single(1.0f) / Number(0), arithmetic_error);
+    EXPECT_THROW(dbl(1.0) / dbl(0.0), arithmetic_error);
+    EXPECT_THROW(single(3e38f) * single(10.0f), arithmetic_error);
+    EXPECT_THROW(dbl(1e308) * Number(10), arithmetic_error);
+    EXPECT_THROW(big("1" + std::string(40, '0')) * single(1.0f), arithmetic_error);
+    EXPECT_THROW(Number::ratio(1, 0), arithmetic_error);
+    EXPECT_THROW(Number::single_float(std::numeric_limits<float>::infinity()), arithmetic_error);
+    EXPECT_THROW(Number::double_float(std::nan("")), arithmetic_error);
+    EXPECT_THROW(to_single(dbl(1e39)), arithmetic_error);
+    EXPECT_THROW(Number::ratio(single(1.0f), 2), type_error);
+    EXPECT_THROW(Number::ratio(2, Number::ratio(1, 2)), type_error);
+}
+
+TEST(NumberComparison, AcrossKinds) {
+    EXPECT_TRUE(Number(0) == single(0.0f));
+    EXPECT_TRUE(Number(0) == dbl(0.0));
+    EXPECT_TRUE(Number(12) == single(12.0f));
+    EXPECT_TRUE(Number::ratio(1, 2) == dbl(0.5));
+    // 0.1 as a single is not exactly 1/10; comparison is exact.
+    EXPECT_FALSE(single(0.1f) == Number::ratio(1, 10));
+    EXPECT_TRUE(single(0.1f) > Number::ratio(1, 10));
+    EXPECT_FALSE(single(0.1f) == dbl(0.1));
+    EXPECT_TRUE(big("100000000000000000000") > dbl(1e19));
+    EXPECT_TRUE(big("100000000000000000000") == dbl(1e20));
+    EXPECT_TRUE(Number(-3) < Number::ratio(-5, 2));
+    EXPECT_TRUE(single(-0.0f).is_zero());
+    EXPECT_FALSE(Number::ratio(1, 1000).is_zero());
+}
+
+TEST(NumberComparison, IdentityOfKindAndValue) {
+    EXPECT_TRUE(identical(single(18.01528f), single(18.01528f)));
+    EXPECT_FALSE(identical(single(2.0f), Number(2)));
+    EXPECT_FALSE(identical(single(2.0f), dbl(2.0)));
+    EXPECT_FALSE(identical(Number(2), dbl(2.0)));
+    EXPECT_TRUE(identical(Number::ratio(1, 2), Number::ratio(2, 4)));
+    EXPECT_EQ(identity_hash(single(18.01528f)), identity_hash(single(18.01528f)));
+    // Identical exact values hash alike however they were made, at every size.
+    const std::pair<Number, Number> same[] = {
+        {two_to(100), big("1267650600228229401496703205376")},
+        {Number::power_of_ten(40), big("1" + std::string(40, '0'))},
+        {-Number::power_of_ten(40), big("-1" + std::string(40, '0'))},
+        {Number::ratio(3, two_to(70)), Number::ratio(6, two_to(71))},
+        {Number::ratio(3, two_to(700)), two_to(-700) * 3},
+    };
+    for (const auto& [a, b] : same) {
+        SCOPED_TRACE(print_number(a));
+        EXPECT_TRUE(identical(a, b));
+        EXPECT_EQ(identity_hash(a), identity_hash(b));
+    }
+}
+
+std::uint64_t bits_of(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+std::uint32_t bits_of(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Conversion of exact values rounds to nearest, ties to even, whatever their
+// size: the halfway cases are where truncating conversions go wrong.
+TEST(NumberConversion, RoundsToNearestEven) {
+    const Number two53 = two_to(53);
+    struct double_case {
+        Number exact;
+        double expected;
+    };
+    const double_case doubles[] = {
+        {two53 + 1, 9007199254740992.0},  // tie, to even (down)
+        {two53 + 3, 9007199254740996.0},  // tie, to even (up)
+        {two_to(153) + two_to(100) + 1, std::ldexp(9007199254740994.0, 100)},
+        {Number::ratio(1, 3), 1.0 / 3.0},
+        {Number::ratio(2, 3), 2.0 / 3.0},
+        {two_to(-1074), 4.9406564584124654e-324},
+        {two_to(-1075), 0.0},  // tie with zero, to even
+        {3 * two_to(-1076), 4.9406564584124654e-324},
+        {two_to(-1000) / 10, 0x1p-1000 / 10},
+        // Terms past 64 bits and within 127, rounded without the big backend.
+        {Number::ratio(two_to(53) + 1, two_to(70)), 0x1p-17},                // tie, to even (down)
+        {Number::ratio(two_to(53) + 3, two_to(70)), 0x1.0000000000002p-17},  // tie, up
+        {Number::ratio(1, two_to(127) - 1), 0x1p-127},
+        {Number::ratio(two_to(126) - 1, 3), 0x1.5555555555555p+124},
+    };
+    for (const auto& c : doubles) {
+        SCOPED_TRACE(print_number(c.exact));
+        EXPECT_EQ(bits_of(to_float64(c.exact)), bits_of(c.expected));
+    }
+    struct single_case {
+        Number exact;
+        float expected;
+    };
+    const single_case singles[] = {
+        {Number(16777217), 16777216.0f},
+        {Number(16777219), 16777220.0f},
+        {big("340282356779733661637539395458142568447"), 3.40282347e38f},
+        {Number::ratio(1, 10), 0.1f},
+        {Number::ratio(1, 3), 1.0f / 3.0f},
+        {two_to(-149), 1.4e-45f},
+        {two_to(-150), 0.0f},
+        {Number::ratio(1, big("1000000000000000000000000000000000000000000000000000")), 0.0f},
+        {Number::ratio(-1, 10000), -1.0e-4f},
+        // Ties and near-ties of ratios whose terms a double holds exactly.
+        {Number::ratio(16777217, 2), 8388608.0f},
+        {Number::ratio(16777219, 2), 8388610.0f},
+        {Number::ratio((std::int64_t{16777217} << 28) + 1, std::int64_t{1} << 29), 8388609.0f},
+        {Number::ratio((std::int64_t{16777217} << 28) - 1, std::int64_t{1} << 29), 8388608.0f},
+        {Number::ratio(-((std::int64_t{1} << 53) - 1), 3), -3002399841058816.0f},
+        // Terms past 64 bits and within 127: ties, a subnormal, the largest.
+        {Number::ratio(16777217, two_to(70)), 0x1p-46f},
+        {Number::ratio(16777219, two_to(70)), 0x1.000004p-46f},
+        {Number::ratio(-1, two_to(127) - 1), -0x1p-127f},
+        {Number::ratio(3, two_to(127) - 1), 0x1.8p-126f},
+        {two_to(127) - 1, 0x1p127f},
+    };
+    for (const auto& c : singles) {
+        SCOPED_TRACE(print_number(c.exact));
+        EXPECT_EQ(bits_of(to_float32(c.exact)), bits_of(c.expected));
+    }
+    // Halfway between the largest single and 2^128 rounds to even, past the range.
+    EXPECT_THROW(to_float32(big("340282356779733661637539395458142568448")), arithmetic_error);
+    EXPECT_THROW(to_float64(two_to(1024)), arithmetic_error);
+}
+
+}  // namespace
+}  // namespace values
+
+namespace values {
+namespace {
+
+// The float nearest an exact ratio, checked against its neighbours in exact
+// arithmetic, for ratios whose terms fill 64 bits (held in machine integers) and for
+// larger ones: ties go to the even neighbour.
+template <class F>
+void expect_nearest(const Number& exact, F result) {
+    const Number r = exact_of(result);
+    const Number up = exact_of(std::nextafter(result, std::numeric_limits<F>::max()));
+    const Number down = exact_of(std::nextafter(result, -std::numeric_limits<F>::max()));
+    const Number here = abs(exact - r);
+    EXPECT_LE(here, abs(exact - up));
+    EXPECT_LE(here, abs(exact - down));
+    if (here == abs(exact - up) || here == abs(exact - down)) {
+        EXPECT_EQ(bits_of(result) & 1, 0u) << "a tie must round to even";
+    }
+}
+
+TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        int bits_num = 1 + static_cast<int>(next() % 63),
+            bits_den = 1 + static_cast<int>(next() % 63);
+        std::int64_t num = static_cast<std::int64_t>(next() >> (64 - bits_num));
+        std::int64_t den = static_cast<std::int64_t>(next() >> (64 - bits_den));
+        if (den == 0) den = 7;
+        if (i % 2) num = -num;
+        Number big_num(num), big_den(den);
+        if (i % 3 == 0) big_num = big_num * big("1000000000000000");  // past 64 bits
+        if (i % 5 == 0) big_den = big_den * big("1000000000000000000000");
+        if (i % 7 == 0 && i % 3 != 0) {  // now and then past 127 bits, within range
+            big_num = big_num * two_to(70);
+            big_den = big_den * two_to(40) + 1;
+        }
+        Number n = Number::ratio(big_num, big_den);
+        SCOPED_TRACE(print_number(n));
+        expect_nearest(n, to_float64(n));
+        expect_nearest(n, to_float32(n));
+    }
+}
+
+TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
+    // The same sums and products with terms that fit 64 bits, with terms that
+    // fit 128 bits and with terms that need the big backend give the same
+    // exact results.
+    const Number scales[] = {two_to(64), two_to(130)};
+    const Number cases[] = {Number::ratio(3, 250), Number::ratio(-7, 9), Number(5),
+                            Number::ratio(INT64_MAX, 3), Number(INT64_MIN)};
+    for (const Number& big : scales) {
+        for (const Number& a : cases) {
+            for (const Number& b : cases) {
+                SCOPED_TRACE(print_number(a) + " and " + print_number(b) + " scaled by " +
+                             print_number(big));
+                EXPECT_EQ(print_number(a + b), print_number((a * big + b * big) / big));
+                EXPECT_EQ(print_number(a * b), print_number((a * big) * (b * big) / big / big));
+                EXPECT_EQ(print_number(a / b), print_number((a * big) / (b * big)));
+                EXPECT_EQ(print_number(a - b), print_number((a * big - b * big) / big));
+                EXPECT_EQ(a < b, a * big < b * big);
+                EXPECT_EQ(a == b, a / big == b / big);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace values
+
+namespace values {
+namespace {
+
+// The significant digits and decimal exponent of a printed float.
+std::pair<std::string, int> digits_of_printed(std::string printed) {
+    if (!printed.empty() && printed[0] == '-') printed.erase(0, 1);
+    std::size_t marker = printed.find_first_of("ed");
+    int exponent = 0;
+    std::string mantissa = printed;
+    if (marker != std::string::npos) {
+        exponent = std::stoi(printed.substr(marker + 1));
+        mantissa = printed.substr(0, marker);
+    }
+    std::size_t point = mantissa.find('.');
+    std::string digits = mantissa.substr(0, point) + mantissa.substr(point + 1);
+    int first_exponent = static_cast<int>(point) - 1 + exponent;
+    std::size_t lead = digits.find_first_not_of('0');
+    first_exponent -= static_cast<int>(lead);
+    digits.erase(0, lead);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, first_exponent};
+}
+
+// Single floats print the eight significant digits of their exact value,
+// as a correctly rounded decimal conversion gives them, across the range.
+TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float f;
+        std::uint32_t bits = state;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f) || f == 0.0f) continue;
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
+        std::string reference(buf, end);
+        std::string printed = print_number(Number::single_float(f));
+        auto expected = digits_of_printed(reference);
+        auto got = digits_of_printed(printed);
+        if (expected != got) {
+            ADD_FAILURE() << "bits " << bits << ": printed " << printed << ", expected "
+                          << reference;
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace values
+
+namespace values {
+namespace {
+
+// What read_number must give for a float text, by the standard library's
+// correctly rounded reading: the text's kind and bits, or nothing when the
+// value is past the range or a nonzero value rounds to zero.
+template <class F>
+std::string reference_reading(const std::string& text) {
+    std::string standard = text;
+    std::size_t marker = standard.find_first_of("ed");
+    if (marker != std::string::npos) standard[marker] = 'e';
+    F value{};
+    const char* end = standard.data() + standard.size();
+    auto [stop, ec] = std::from_chars(standard.data(), end, value, std::chars_format::general);
+    if (ec != std::errc() || stop != end) return "nothing";
+    if (value == F(0)) value = F(0);  // "-0.0" is read as zero
+    if constexpr (std::is_same_v<F, float>) {
+        return describe(Number::single_float(value));
+    } else {
+        return describe(Number::double_float(value));
+    }
+}
+
+// The texts at which reading a float is hardest: the exact decimal value of
+// the point halfway between a float and the next (a tie), and texts just above
+// and just below it, both close and past the 800th significant digit.
+template <class F>
+std::vector<std::string> halfway_texts(F f, char marker) {
+    const F next = std::nextafter(f, std::numeric_limits<F>::infinity());
+    if (!std::isfinite(next)) return {};
+    // Every float is a multiple of 2^-1074, so times 10^1080 the halfway
+    // point is an integer.
+    constexpr int scale = 1080;
+    const Number mid = (exact_of(f) + exact_of(next)) / 2;
+    const std::string digits = print_number(mid * Number::power_of_ten(scale));
+    auto text = [marker](const std::string& d, int exponent) {
+        return d + marker + std::to_string(exponent);
+    };
+    const Number far = Number::power_of_ten(900);
+    return {
+        text(digits, -scale),
+        text(digits + "1", -scale - 1),
+        text(print_number(mid * Number::power_of_ten(scale + 1) - 1), -scale - 1),
+        text(digits + std::string(900, '0') + "1", -scale - 901),
+        text(print_number(mid * Number::power_of_ten(scale) * far - 1), -scale - 900),
+        text(digits + std::string(900, '0'), -scale - 900),
+    };
+}
+
+#if defined(__cpp_lib_to_chars)
+// The printed digits and the reading of floats, on whichever path the number
+// layer was built with, agree with the standard library's conversions: these
+// tests hold the portable path to them.
+TEST(NumberFloatTexts, DoubleDigitsAreTheShortest) {
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double d;
+        std::memcpy(&d, &state, sizeof d);
+        if (!std::isfinite(d) || d == 0.0) continue;
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+        std::string reference(buf, end);
+        std::string printed = print_number(Number::double_float(d));
+        if (digits_of_printed(reference) != digits_of_printed(printed)) {
+            ADD_FAILURE() << "bits " << state << ": printed " << printed << ", expected "
+                          << reference;
+            break;
+        }
+    }
+}
+
+TEST(NumberFloatTexts, ReadingEdges) {
+    const char* cases[] = {
+        "7e-46",
+        "7.1e-46",
+        "1e-45",
+        "1.17549435e-38",
+        "3.4028235e38",
+        "3.40282357e38",
+        "3.4028235677973366e38",
+        "1e-50",
+        "0e999",
+        "0.0000e-99999999999999",
+        "2.4703282292062327d-324",
+        "2.4703282292062328d-324",
+        "5d-324",
+        "1.7976931348623157d308",
+        "1.7976931348623158d308",
+        "1.797693134862315807d308",
+        "1d309",
+        "1d-400",
+        "-0.0",
+        "-0d0",
+        "123456789012345678901234567890e-20",
+        "0.000000000000000000000000000000000000000000001e1",
+        "1e99999999999999999999",
+        "4.9406564584124654d-324",
+        "2.2250738585072011d-308",
+        "2.2250738585072012d-308",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const bool is_double = std::string(c).find('d') != std::string::npos;
+        EXPECT_EQ(describe(read_number(c)),
+                  is_double ? reference_reading<double>(c) : reference_reading<float>(c));
+    }
+    // A tie just past the largest single rounds to even: past the range.
+    for (const std::string& text : halfway_texts(std::numeric_limits<float>::max() * 0.5f, 'e')) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_EQ(describe(read_number(text)), reference_reading<float>(text));
+    }
+}
+
+template <class F>
+void expect_halfway_texts_read_alike(std::uint64_t seed, char marker, int count) {
+    std::uint64_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        F f;
+        if constexpr (std::is_same_v<F, float>) {
+            auto bits = static_cast<std::uint32_t>(state >> 33);  // positive
+            std::memcpy(&f, &bits, sizeof f);
+        } else {
+            std::uint64_t bits = state >> 1;
+            std::memcpy(&f, &bits, sizeof f);
+        }
+        if (!std::isfinite(f)) continue;
+        for (const std::string& text : halfway_texts(f, marker)) {
+            const std::string expected = reference_reading<F>(text);
+            const std::string got = describe(read_number(text));
+            if (got != expected) {
+                ADD_FAILURE() << text << ": read " << got << ", expected " << expected;
+                return;
+            }
+        }
+    }
+}
+
+TEST(NumberFloatTexts, HalfwayPointsReadAsCorrectlyRounded) {
+    expect_halfway_texts_read_alike<float>(0x9E3779B97F4A7C15u, 'e', 300);
+    expect_halfway_texts_read_alike<double>(0xD1B54A32D192ED03u, 'd', 300);
+}
+
+TEST(NumberFloatTexts, ShortTextsReadAsCorrectlyRounded) {
+    std::uint64_t state = 88172645463325252u;
+    auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const bool is_double = i % 2 == 1;
+        std::string text = next(2) ? "-" : "";
+        const std::size_t length = 1 + next(25);
+        const std::size_t point = next(length + 1);
+        for (std::size_t j = 0; j < length; ++j) {
+            if (j == point) text += '.';
+            text += static_cast<char>('0' + next(10));
+        }
+        if (point == length) text += ".0";
+        const int range = is_double ? 680 : 100;
+        text += is_double ? 'd' : 'e';
+        text += std::to_string(static_cast<int>(next(static_cast<std::uint64_t>(range))) -
+                               range / 2 - static_cast<int>(point));
+        const std::string expected =
+            is_double ? reference_reading<double>(text) : reference_reading<float>(text);
+        const std::string got = describe(read_number(text));
+        if (got != expected) {
+            ADD_FAILURE() << text << ": read " << got << ", expected " << expected;
+            break;
+        }
+    }
+}
+#endif
+
+// Numbers in use on several threads at once give what they give on one: the
+// number layer keeps no storage of its own between calls.
+TEST(NumberThreads, ConcurrentUseGivesTheSameResults) {
+    auto work = [](int seed) {
+        std::string out;
+        for (int i = 1; i <= 200; ++i) {
+            const Number big_ratio =
+                Number::ratio(two_to(100 + i) + seed, Number(3) * two_to(i) + 1);
+            out += print_number(to_double(big_ratio)) + ' ' + print_number(to_single(big_ratio));
+            out += ' ' + print_number(big_ratio * big_ratio - Number::power_of_ten(40 + i));
+            out += ' ' +
+                   print_number(
+                       read_number(std::to_string(i) + ".125e-" + std::to_string(i % 40)).value());
+            out +=
+                ' ' + print_number(
+                          read_number(std::to_string(i) + "d-" + std::to_string(100 + i)).value());
+            out += '\n';
+        }
+        return out;
+    };
+    constexpr int thread_count = 4;
+    std::vector<std::string> expected, got(thread_count);
+    for (int t = 0; t < thread_count; ++t) expected.push_back(work(t));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&got, &work, t] { got[static_cast<std::size_t>(t)] = work(t); });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < thread_count; ++t) {
+        EXPECT_EQ(got[static_cast<std::size_t>(t)], expected[static_cast<std::size_t>(t)]);
+    }
+}
+
+}  // namespace
+}  // namespace values
+}  // namespace alembra
