@@ -9,9 +9,7 @@
 // the next call. Sizes are byte counts.
 #include <emscripten/emscripten.h>
 
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -88,19 +86,11 @@ class json {
     json& opt_str(const std::optional<std::string>& s) { return s ? str(*s) : raw("null"); }
     json& integer(std::int64_t n) { return raw(std::to_string(n)); }
     json& boolean(bool b) { return raw(b ? "true" : "false"); }
-    // A number: its printed text, and its value where it has one (a double
-    // written with enough digits to be read back as the same double).
+    // A number as its printed text: the script adds its value, the nearest
+    // double to the text.
     json& num(const alembra::number& n) {
         raw("{\"text\":");
         str(n.text);
-        raw(",\"value\":");
-        if (n.value && std::isfinite(*n.value)) {
-            char digits[32];
-            std::snprintf(digits, sizeof digits, "%.17g", *n.value);
-            raw(digits);
-        } else {
-            raw("null");
-        }
         return raw("}");
     }
     json& opt_num(const std::optional<alembra::number>& n) { return n ? num(*n) : raw("null"); }

@@ -15,6 +15,8 @@ cd "$(dirname "$0")/.."
 ensure_packages "${web_packages[@]}"
 build=build/web
 site=$(realpath -m "${1:-$build/site}")
+# Files of an earlier build that it no longer makes must not be served.
+rm -rf "$site" "$build"/npm "$build"/alembra-*.tgz
 
 # emscripten runs its JavaScript optimizer with the system's node, which finds
 # Debian's acorn only through NODE_PATH.

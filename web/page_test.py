@@ -53,7 +53,7 @@ const pre = document.getElementById('transcript');
 const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
 const parts = [];
 for (let node; (node = walker.nextNode());) {
-  if (!node.parentElement.closest('.echo')) parts.push(node.data);
+  if (!node.parentElement.closest('.echo, .aside')) parts.push(node.data);
 }
 return parts.join('') + document.getElementById('prompt').textContent;
 """
@@ -203,6 +203,7 @@ class Page:
         else:  # no key gives a control character, and a long line takes long key by key:
             self.d.execute_cdp_cmd("Input.insertText", {"text": line})  # as an input method does
         field.send_keys(Keys.ENTER)
+        self.idle()
 
     def enter_line(self, line: bytes, work: Path):
         """Types the line, or feeds it as a one-line file when no text field
@@ -359,6 +360,7 @@ def check_dialogues(page: Page, checks: Checks):
     checks.check(page.shown("abandon"), "a button to abandon the dialogue is shown")
     page.field().send_keys("2")
     page.field().send_keys(Keys.ESCAPE)
+    page.idle()
     checks.check(page.console_text().endswith(b"Temperature 1: Volume 1: \n> ")
                  and page.text_of("prompt") == "> " and page.value() == ""
                  and not page.shown("abandon"),
@@ -458,7 +460,7 @@ def screenshots(page: Page, artifacts: Path):
 
 
 def budgets(page: Page, site: Path, times: list):
-    size = sum(len(gzip.compress(p.read_bytes(), 9)) for p in site.iterdir() if p.is_file())
+    size = sum(len(gzip.compress(p.read_bytes(), 9)) for p in site.rglob("*") if p.is_file())
     print(f"budget page with its wasm, gzipped: {size / 1024:.0f} KB (budget 400 KB)")
     page.load()
     ready = page.ready_at()

@@ -1,0 +1,91 @@
+// The page's engine, in a worker of its own, so that no line, however long
+// it takes, holds up the page: one session of the package, fed the lines the
+// page sends, in order.
+//
+// The page sends:
+//   { op: 'init', wasm }      the compiled module (or its URL); answered
+//                              { op: 'ready', reply } with the welcome line
+//   { op: 'feed', id, items, details }
+//                              lines in order, each { typed } (a string),
+//                              { bytes } (a Uint8Array) or { end: true } (the
+//                              end of the input); answered by one or more
+//                              { op: 'replies', id, results, done } with a
+//                              result per item, in order, until done
+//   { op: 'interrupt' }       answered { op: 'interrupted', reply, state }
+// A result is { reply, state, answer? }: the console's bytes, the session's
+// state after them, and, when `details` asks and the line was a query, the
+// answer's parts (for the hint and the composition). Whatever the engine
+// throws on its own (memory exhausted, a fault) is left to end the worker:
+// the page starts a new one.
+import { init, Session, answer } from './alembra/index.js';
+
+let session = null;
+
+// Replies are sent at least this often while a long batch is answered, so
+// that the page can show how far it has got.
+const report_ms = 50;
+
+function feed({ id, items, details }) {
+  let results = [];
+  let reported = performance.now();
+  for (const item of items) {
+    if (session.finished) break;
+    const before = session.state;
+    let reply;
+    if (item.end) {
+      reply = session.finish();
+    } else {
+      reply = session.feed(item.bytes !== undefined ? item.bytes : item.typed);
+    }
+    const result = { reply, state: session.state };
+    if (details && before === 'query' && item.typed !== undefined) {
+      result.answer = parts_of(item.typed);
+    }
+    results.push(result);
+    const now = performance.now();
+    if (now - reported >= report_ms) {
+      self.postMessage({ op: 'replies', id, results, done: false });
+      results = [];
+      reported = now;
+    }
+  }
+  self.postMessage({ op: 'replies', id, results, done: true, state: session.state });
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder('utf-8');
+
+// What the page shows beside an answer: its kind and text, the formula read,
+// and the hint: the part of the line read as the formula and a spelling
+// that is read whole, when the formula was read only in part.
+function parts_of(line) {
+  // A line this long gets neither a hint nor a table: neither would help,
+  // and working them out would add to the time the page waits.
+  if (line.length > 1000) return null;
+  const a = answer(line);
+  const f = a.formula;
+  let hint = null;
+  if (a.kind === 'compound' && f && !f.readWhole && f.suggestion) {
+    const read = decoder.decode(encoder.encode(line).subarray(0, f.readLength));
+    hint = { read, suggestion: f.suggestion };
+  }
+  return { kind: a.kind, text: a.text, formula: f, amount: a.amount, hint };
+}
+
+self.onmessage = async (event) => {
+  const m = event.data;
+  if (m.op === 'init') {
+    try {
+      await init(m.wasm);
+    } catch (e) {
+      self.postMessage({ op: 'failed', why: String(e && e.message ? e.message : e) });
+      return;
+    }
+    session = new Session();
+    self.postMessage({ op: 'ready', reply: session.start() });
+  } else if (m.op === 'feed') {
+    feed(m);
+  } else if (m.op === 'interrupt') {
+    self.postMessage({ op: 'interrupted', reply: session.interrupt(), state: session.state });
+  }
+};

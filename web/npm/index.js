@@ -109,11 +109,33 @@ function read(at, size, m = engine) {
   return decoder.decode(m.HEAPU8.subarray(at, at + size));
 }
 
+// The value of a number's printed text: the nearest double to it, or null
+// when it is none ("NIL") or past a double's range. The console writes a
+// double's exponent with d ("1.0000001d7") and an exact ratio with a slash.
+function number_value(text) {
+  let value;
+  const slash = text.indexOf('/');
+  if (slash >= 0) {
+    value = Number(text.slice(0, slash)) / Number(text.slice(slash + 1));
+  } else {
+    value = Number(text.replace(/[dDfFsSlL]/, 'e'));
+  }
+  return Number.isFinite(value) ? value : null;
+}
+
+// Every number of a result, { text }, gets its value.
+function with_values(key, v) {
+  if (v !== null && typeof v === 'object' && typeof v.text === 'string' && Object.keys(v).length === 1) {
+    return { text: v.text, value: number_value(v.text) };
+  }
+  return v;
+}
+
 function structured(which, input, option = 0) {
   const m = loaded();
   write_input(input);
   const st = m._alembra_js_call(which, option);
-  const out = JSON.parse(read(m._alembra_js_output(), m._alembra_js_output_size()));
+  const out = JSON.parse(read(m._alembra_js_output(), m._alembra_js_output_size()), with_values);
   if (st === status.error) throw new AlembraError(out.code, out.message, input);
   return st === status.nothing ? null : out;
 }
