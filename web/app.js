@@ -227,11 +227,16 @@ function answer_aside(answer) {
   copy.className = 'copy';
   copy.textContent = 'Copy';
   copy.setAttribute('aria-label', `Copy the answer: ${answer.text.split('\n')[0]}`);
+  const name = copy.getAttribute('aria-label');
   copy.addEventListener('click', async () => {
     const done = await copy_text(answer.text);
     copy.textContent = done ? 'Copied' : 'Copy failed';
+    copy.setAttribute('aria-label', copy.textContent);
     ui.announcer.textContent = done ? 'The answer was copied.' : 'The answer could not be copied.';
-    setTimeout(() => { copy.textContent = 'Copy'; }, 1500);
+    setTimeout(() => {
+      copy.textContent = 'Copy';
+      copy.setAttribute('aria-label', name);
+    }, 1500);
   });
   box.appendChild(copy);
   const rows = answer.formula && answer.formula.composition;
@@ -515,6 +520,7 @@ function update_state() {
 function start_engine(replay) {
   if (engine !== null) engine.close();
   ready = false;
+  set_busy(true);
   const lines = replay ? dialogue : [];
   const handlers = {
     ready(m) {
@@ -547,6 +553,9 @@ let on_first_ready = null;
 function became_ready(now) {
   state = now;
   ready = true;
+  ui.line.disabled = false;
+  ui.send.disabled = false;
+  set_busy(queue_head < queue.length);
   transcript.flush();
   update_state();
   if (on_first_ready !== null) {
@@ -567,9 +576,7 @@ function start_session() {
   dialogue = [];
   set_busy(false);
   ui.entry.classList.remove('ended');
-  ui.line.disabled = false;
   ui.line.placeholder = 'Kr, C6 H12 O6, 12 mg H2 or help';
-  ui.send.disabled = false;
   ui.end_input.hidden = false;
   ui.file.disabled = false;
   ui.file_button.classList.remove('disabled');
@@ -608,7 +615,8 @@ function stop(why) {
   queue_head = 0;
   batch_total = 0;
   ui.progress.hidden = true;
-  set_busy(false);
+  // Busy until the new worker is ready.
+  set_busy(!ready);
   return left;
 }
 

@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 from pathlib import Path
 
@@ -173,9 +174,10 @@ class Page:
         self.d = driver
         self.url = url
 
-    def load(self):
-        self.d.get(self.url)
+    def load(self, query=""):
+        self.d.get(self.url + query)
         self.wait("!document.getElementById('line').disabled", "the engine to load")
+        self.idle()
 
     def wait(self, condition, what, timeout=120):
         try:
@@ -435,6 +437,229 @@ def check_offline(page: Page, checks: Checks, server: Server):
                  "the page opens again without the server", f"{registered} files kept")
 
 
+# Every worker the page starts, kept where the test can reach it, so that
+# one can be made to fail as a worker does when its engine runs out of memory.
+KEEP_WORKERS = """
+window.test_workers = [];
+const PageWorker = window.Worker;
+window.Worker = class extends PageWorker {
+  constructor(...args) { super(...args); window.test_workers.push(this); }
+};
+"""
+
+AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
+
+
+def audit(page: Page, checks: Checks, when: str):
+    """An axe-core audit of the page as it stands: no violation at all."""
+    if not page.d.execute_script("return typeof axe !== 'undefined';"):
+        page.d.execute_script(AXE.read_text())
+    found = page.d.execute_async_script(
+        "const done = arguments[0];"
+        "axe.run(document, {resultTypes: ['violations']})"
+        ".then((r) => done(r.violations.map((v) => `${v.impact} ${v.id}: ` +"
+        " v.nodes.map((n) => n.target.join(' ')).join(', '))), (e) => done([String(e)]));")
+    checks.check(found == [], f"no accessibility violation {when}", "; ".join(found))
+
+
+def check_first_visit(page: Page, checks: Checks):
+    page.load()
+    shown = page.d.execute_script("""
+      const visible = (e) => e && e.getClientRects().length > 0;
+      return {
+        examples: [...document.querySelectorAll('.example')].filter(visible).map((b) => b.dataset.line),
+        placeholder: document.getElementById('line').placeholder,
+        note: visible(document.getElementById('spelling')) ? document.getElementById('spelling').textContent : '',
+        title: document.title + ' ' + document.querySelector('.masthead').textContent,
+      };""")
+    checks.check(shown["examples"] == ["Kr", "C6 H12 O6", "12 mg H2", "boyle"],
+                 "examples to click: an element, a compound, an amount, a gas law",
+                 repr(shown["examples"]))
+    checks.check(shown["placeholder"] != "", "the input line has a placeholder")
+    note = " ".join(shown["note"].split())
+    checks.check(all(f"“{s}”" in note or f'"{s}"' in note or s in note
+                     for s in ("H2 O", "Na Cl", "C O2", "18 g H2 O")),
+                 "a visible note on spelling formulas, amounts included", note)
+    checks.check("molar mass" in shown["title"].lower(), "the page says molar mass")
+    audit(page, checks, "on a first visit")
+    page.d.find_element(By.CSS_SELECTOR, '.example[data-line="C6 H12 O6"]').click()
+    page.idle()
+    checks.check(page.console_text().endswith(
+        b"> Compound: C6 H12 O6 (glucose, a simple sugar)\nFormula weight: 180.15768\n\n> "),
+        "a click on an example answers it")
+    page.d.find_element(By.CSS_SELECTOR, '.example[data-line="boyle"]').click()
+    page.idle()
+    disabled = page.d.execute_script(
+        "return [...document.querySelectorAll('.example')].every((b) => b.disabled);")
+    checks.check(page.text_of("prompt") == "Pressure 1: " and disabled,
+                 "the gas-law example starts its dialogue, and the examples wait for it")
+
+
+def check_answer_tools(page: Page, checks: Checks):
+    page.load()
+    page.d.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": page.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.type_line("C6 H12 O6")
+    page.type_line("12 mg H2")
+    page.type_line("H2O")
+    copies = page.d.find_elements(By.CSS_SELECTOR, "#transcript .aside .copy")
+    checks.check(len(copies) == 3, "a copy button under each answer", f"{len(copies)} buttons")
+    copies[0].click()
+    copied = page.d.execute_async_script(
+        "const done = arguments[0]; setTimeout(() => navigator.clipboard.readText().then(done, (e) => done(String(e))), 100);")
+    checks.check(copied == "Compound: C6 H12 O6 (glucose, a simple sugar)\nFormula weight: 180.15768",
+                 "the copy button copies its answer, without the prompt", repr(copied))
+    tables = page.d.execute_script("""
+      return [...document.querySelectorAll('#transcript table.composition')].map((t) =>
+        [...t.rows].map((r) => [...r.cells].map((c) => c.textContent)));""")
+    glucose = tables[0] if tables else []
+    checks.check(len(tables) >= 1 and glucose[0] == ["Element", "Count", "Mass (g/mol)", "Mass %"]
+                 and [row[0] for row in glucose[1:]] == ["C", "H", "O"],
+                 "a composition table under a formula's answer", repr(tables[:1]))
+    checks.check(page.console_text().endswith(b"Formula weight: 2.0158801\n\n> "),
+                 "the tables and buttons are no part of the console's bytes")
+    audit(page, checks, "with answers, their tables and a hint")
+
+
+def check_links(page: Page, checks: Checks):
+    kr = ANSWERS["Kr"].encode()
+    for query, name in (("?q=Kr", "?q="), ("#q=Kr", "#q=")):
+        page.load(query)
+        checks.check(page.console_text() == (WELCOME + "> " + ANSWERS["Kr"] + "> ").encode(),
+                     f"a link with {name} opens the page with its line answered")
+    page.load()
+    page.type_line("C H4")
+    page.type_line("12 mg H2")
+    address = page.d.execute_script("return location.search;")
+    checks.check(address == "?q=12+mg+H2", "the query is put into the address", address)
+    page.d.back()
+    page.idle()
+    checks.check(page.console_text().endswith(b"> " + ANSWERS["C H4"].encode() + b"> ")
+                 and page.d.execute_script("return location.search;") == "?q=C+H4",
+                 "Back walks to the query before and answers it")
+    page.d.forward()
+    page.idle()
+    checks.check(page.console_text().endswith(b"> " + ANSWERS["12 mg H2"].encode() + b"> "),
+                 "Forward walks to the next query and answers it")
+    # 100 KB goes after the #, which no server gets to see: a request line that
+    # long is more than an HTTP server takes.
+    hostile = [
+        ("markup", "?", '<img src=x onerror="document.title=1"><b>Kr</b>'),
+        ("a NUL", "?", "Kr\0"),
+        ("100 KB of text", "#", "x" * 100000),
+    ]
+    for name, mark, line in hostile:
+        page.load(mark + urllib.parse.urlencode({"q": line}))
+        markup = page.d.execute_script(
+            "return document.querySelector('#transcript img, #transcript b') !== null"
+            " || document.title === '1';")
+        got = page.console_text()
+        checks.check(not markup and got.startswith((WELCOME + "> ").encode())
+                     and got.endswith(b"> Error: bad query. Have you read the manual?\n\n> "),
+                     f"a link with {name} is shown as text and answered")
+    page.load("?" + urllib.parse.urlencode({"q": "Kr\nquit"}))
+    checks.check(page.console_text() == (WELCOME + "> ").encode() and not page.ended(),
+                 "a link of several lines is refused")
+    del kr
+
+
+def check_worker(page: Page, checks: Checks):
+    """A line that takes seconds runs beside the page, which goes on taking
+    keys and can stop it; a worker that fails is replaced, and says so."""
+    page.load()
+    page.type_line("boyle")
+    slow = "1" + "0" * 499998 + "/3"  # a 500,000-digit ratio: seconds of work
+    page.d.execute_cdp_cmd("Input.insertText", {"text": slow})
+    page.field().send_keys(Keys.ENTER)
+    page.field().send_keys("Kr")
+    typed = page.value()
+    page.wait("!document.getElementById('progress').hidden", "the offer to stop the line", 10)
+    checks.check(typed == "Kr", "the page takes keys while a line is worked on", repr(typed))
+    page.field().clear()
+    page.field().send_keys(Keys.ESCAPE)
+    page.idle()
+    stopped = page.d.execute_script(
+        "return [...document.querySelectorAll('#transcript .stopped')].map((e) => e.textContent);")
+    checks.check(len(stopped) == 1 and "not answered" in stopped[0] and page.text_of("prompt") == "Pressure 1: ",
+                 "Escape stops it, and the dialogue goes on where it was", repr(stopped))
+    for line in ("100", "2", "", "4"):
+        page.type_line(line)
+    checks.check(page.console_text().endswith(b"Volume 2: \nPressure 2: 50.0\n\n\n> "),
+                 "the dialogue is answered after the stop")
+
+    page.type_line("charles")
+    page.type_line("300")
+    page.d.execute_script(
+        "const w = window.test_workers[window.test_workers.length - 1]; w.terminate();"
+        "w.dispatchEvent(new ErrorEvent('error', {message: 'Out of memory', cancelable: true}));")
+    page.wait("document.querySelectorAll('#transcript .stopped').length === 2", "the note of the restart", 10)
+    page.idle()
+    note = page.d.execute_script(
+        "const n = document.querySelectorAll('#transcript .stopped'); return n[n.length - 1].textContent;")
+    checks.check("restarted" in note and "Out of memory" in note and
+                 "restarted" in page.text_of("announcer"),
+                 "a worker that dies is replaced, and the page says so", repr(note))
+    checks.check(page.text_of("prompt") == "Volume 1: ", "the new worker takes up the dialogue",
+                 repr(page.text_of("prompt")))
+    for line in ("2", "150", ""):
+        page.type_line(line)
+    checks.check(page.console_text().endswith(b"Volume 2: \nVolume 2: 1.0\n\n\n> "),
+                 "the dialogue is answered by the new worker")
+
+
+def check_phone(page: Page, checks: Checks):
+    page.load()
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    page.type_line("H2O")
+    m = page.d.execute_script("""
+      const visible = (e) => e.getClientRects().length > 0;
+      const line = document.getElementById('line');
+      const small = [...document.querySelectorAll('button, .file-button')].filter(visible)
+        .map((b) => [b.textContent.trim(), b.getBoundingClientRect()])
+        .filter(([, r]) => r.height < 44 || r.width < 44).map(([t, r]) => `${t} ${r.width}x${r.height}`);
+      const a = document.getElementById('end-input').getBoundingClientRect();
+      const b = document.getElementById('entry').getBoundingClientRect();
+      return {font: getComputedStyle(line).fontSize, small,
+              apart: Math.max(b.top - a.bottom, a.top - b.bottom),
+              height: document.body.getBoundingClientRect().height,
+              visible: window.visualViewport.height};""")
+    checks.check(m["font"] == "16px", "a 16 px input line on a phone", m["font"])
+    checks.check(m["small"] == [], "every target at least 44 px on a phone", repr(m["small"]))
+    checks.check(m["apart"] > 200, "the end of the input is away from the input line",
+                 f"{m['apart']:.0f} px apart")
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 500, "deviceScaleFactor": 1, "mobile": True})
+    page.wait("Math.abs(document.body.getBoundingClientRect().height - window.visualViewport.height) < 1",
+              "the layout to fit the visible part of the window", 5)
+    checks.check(True, "the layout fits the part of the window an on-screen keyboard leaves")
+    audit(page, checks, "on a phone")
+    page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    motion = []
+    for value in ("no-preference", "reduce"):
+        page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-reduced-motion", "value": value}]})
+        motion.append(page.d.execute_script(
+            "return getComputedStyle(document.getElementById('transcript')).scrollBehavior;"))
+    page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    checks.check(motion == ["smooth", "auto"], "prefers-reduced-motion turns smooth scrolling off",
+                 repr(motion))
+
+
+def check_after_quit(page: Page, checks: Checks):
+    page.load()
+    page.type_line("quit")
+    page.wait("!document.getElementById('restart').hidden", "the session to end")
+    state = page.d.execute_script("""
+      const line = document.getElementById('line');
+      const file = document.getElementById('file');
+      return {name: line.getAttribute('aria-label'), file: file.disabled,
+              file_shown: document.getElementById('file-button').getClientRects().length > 0};""")
+    checks.check(state["name"] != "" and state["file"] and not state["file_shown"],
+                 "after quit the input keeps its name and no file can be fed", repr(state))
+    audit(page, checks, "after quit")
+
+
 def screenshots(page: Page, artifacts: Path):
     page.load()
     for line in ("Kr", "12 mg H2", "boyle", "100", "2", "", "4", "H2O"):
@@ -484,6 +709,7 @@ def main():
         server = Server(site)
         driver = start_browser(str(Path(work) / "profile"))
         try:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": KEEP_WORKERS})
             page = Page(driver, server.url)
             times = []
             check_transcripts(page, checks, Path(work), times)
@@ -492,6 +718,12 @@ def main():
             check_dialogues(page, checks)
             check_hint(page, checks)
             check_text_stays_text(page, checks)
+            check_first_visit(page, checks)
+            check_answer_tools(page, checks)
+            check_links(page, checks)
+            check_worker(page, checks)
+            check_phone(page, checks)
+            check_after_quit(page, checks)
             screenshots(page, artifacts)
             budgets(page, site, times)
             check_offline(page, checks, server)
