@@ -5,12 +5,20 @@ Types each transcript's input into the page and compares the page's
 transcript with the expected output byte for byte, feeds each one as a file
 too, and pastes the hostile big inputs and 100,000 lines; checks the history
 keys, a dialogue, Escape in a dialogue and the law menu, the formula hint,
-that text stays text, and that the page keeps working offline once loaded.
+that text stays text, a first visitor's examples and note, the copy buttons
+and composition tables, links to a query with Back and Forward, a slow line
+stopped and a failed worker replaced without losing the dialogue's place,
+the phone layout and reduced motion, axe-core audits, and that the page keeps
+working offline once loaded.
 Takes screenshots at 390 and 1280 px into the artefacts folder, and prints
 the page's size and answer times against their budgets (printed, not
 checked: timings depend on the machine).
 
-    page_test.py SITE_DIR ARTIFACTS_DIR
+    page_test.py SITE_DIR ARTIFACTS_DIR [README_IMAGES_DIR]
+
+With README_IMAGES_DIR, the light screenshots at 390 and 1280 px are also
+written there, for the README. The package tarball's size is taken from the
+alembra-*.tgz beside SITE_DIR.
 
 Chromium and ChromeDriver are found on PATH (chromium, chromedriver) or in
 ALEMBRA_CHROMIUM and ALEMBRA_CHROMEDRIVER.
@@ -660,9 +668,9 @@ def check_after_quit(page: Page, checks: Checks):
     audit(page, checks, "after quit")
 
 
-def screenshots(page: Page, artifacts: Path):
+def screenshots(page: Page, artifacts: Path, readme: Path = None):
     page.load()
-    for line in ("Kr", "12 mg H2", "boyle", "100", "2", "", "4", "H2O"):
+    for line in ("Kr", "C6 H12 O6", "12 mg H2", "boyle", "100", "2", "", "4", "H2O"):
         page.type_line(line)
     for dark in (False, True):
         page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
@@ -675,6 +683,10 @@ def screenshots(page: Page, artifacts: Path):
             name = f"page-{width}{'-dark' if dark else ''}.png"
             page.d.save_screenshot(str(artifacts / name))
             print(f"info screenshot {artifacts / name}")
+            if readme is not None and not dark:
+                readme.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(artifacts / name, readme / name)
+                print(f"info screenshot for the README {readme / name}")
     page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
     page.type_line("law")  # the menu, with its button to abandon it
     page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -684,26 +696,44 @@ def screenshots(page: Page, artifacts: Path):
     page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
-def budgets(page: Page, site: Path, times: list):
+# Lines a person might type, for the answer times.
+TYPED = ["Kr", "C6 H12 O6", "12 mg H2", "krypton", "36", "Ca (O H)2", "H2O", "1 mol O2",
+         "Na Cl", "help", "C H4", "44 g C O2"]
+
+
+def budgets(page: Page, site: Path, tarball: Path, times: list):
     size = sum(len(gzip.compress(p.read_bytes(), 9)) for p in site.rglob("*") if p.is_file())
     print(f"budget page with its wasm, gzipped: {size / 1024:.0f} KB (budget 400 KB)")
+    if tarball is not None:
+        print(f"budget package tarball {tarball.name}: {tarball.stat().st_size / 1024:.0f} KB "
+              f"(budget 400 KB)")
     page.load()
     ready = page.ready_at()
     page.type_line("Kr")
     first = page.answer_times()[0]
     print(f"budget first answer: {ready + first:.0f} ms after the page was opened (engine ready "
           f"at {ready:.0f} ms, the answer {first:.1f} ms; budget 300 ms)")
+    page.load()
+    for i in range(300):
+        page.type_line(TYPED[i % len(TYPED)])
+    typed = sorted(page.answer_times())
+    print(f"budget answers over {len(typed)} typed lines: median {statistics.median(typed):.2f} ms "
+          f"(budget 5 ms), 99th percentile {typed[int(len(typed) * 0.99)]:.2f} ms (budget 16 ms), "
+          f"longest {typed[-1]:.2f} ms")
     if times:
         times = sorted(times)
-        print(f"budget later answers over {len(times)} typed lines: median "
-              f"{statistics.median(times):.2f} ms, 95th percentile "
-              f"{times[int(len(times) * 0.95)]:.2f} ms, longest {times[-1]:.2f} ms (budget 5 ms)")
+        print(f"info answers over the {len(times)} typed lines of the transcripts: median "
+              f"{statistics.median(times):.2f} ms, 99th percentile "
+              f"{times[int(len(times) * 0.99)]:.2f} ms, longest {times[-1]:.2f} ms")
 
 
 def main():
     site = Path(sys.argv[1]).resolve()
     artifacts = Path(sys.argv[2]).resolve()
     artifacts.mkdir(parents=True, exist_ok=True)
+    readme = Path(sys.argv[3]).resolve() if len(sys.argv) > 3 else None
+    tarballs = sorted(site.parent.glob("alembra-*.tgz"))
+    tarball = tarballs[-1] if tarballs else None
     checks = Checks()
     with tempfile.TemporaryDirectory() as work:
         server = Server(site)
@@ -724,8 +754,8 @@ def main():
             check_worker(page, checks)
             check_phone(page, checks)
             check_after_quit(page, checks)
-            screenshots(page, artifacts)
-            budgets(page, site, times)
+            screenshots(page, artifacts, readme)
+            budgets(page, site, tarball, times)
             check_offline(page, checks, server)
         finally:
             driver.quit()
