@@ -98,7 +98,9 @@ class result {
 };
 
 // A number of an answer: its printed form and, where the value lies within a
-// double's range, the nearest double.
+// double's range, the nearest double to that printed form, so that a weight
+// compares equal to what every front end prints (water: 18.01528, not the
+// single float widened, 18.015279769897461).
 struct number {
     std::string text;             // "83.800003", "3/250", "50.0", "1.0000001d7"
     std::optional<double> value;  // 83.800003, 0.012, 50.0, 10000001.0
