@@ -52,9 +52,6 @@ function feed({ id, items, details }) {
   self.postMessage({ op: 'replies', id, results, done: true, state: session.state });
 }
 
-const encoder = new TextEncoder();
-const decoder = new TextDecoder('utf-8');
-
 // What the page shows beside an answer: its kind and text, the formula read,
 // and the hint: the part of the line read as the formula and a spelling
 // that is read whole, when the formula was read only in part.
@@ -66,8 +63,7 @@ function parts_of(line) {
   const f = a.formula;
   let hint = null;
   if (a.kind === 'compound' && f && !f.readWhole && f.suggestion) {
-    const read = decoder.decode(encoder.encode(line).subarray(0, f.readLength));
-    hint = { read, suggestion: f.suggestion };
+    hint = { read: line.slice(0, f.readLength), suggestion: f.suggestion };
   }
   return { kind: a.kind, text: a.text, formula: f, amount: a.amount, hint };
 }

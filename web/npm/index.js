@@ -6,6 +6,8 @@
 // in as JavaScript strings (a session also takes a line as bytes) and come
 // out as strings; numbers come as { text, value }: the text exactly as the
 // console prints it ("83.800003", "3/250"), and the nearest double to it.
+// Lengths and offsets into a text count the string's units (UTF-16), as
+// JavaScript's own do.
 import create_engine from './engine.js';
 
 // Keep in sync with bindings.cpp.
@@ -19,13 +21,19 @@ const decoder = new TextDecoder('utf-8');
 let engine = null;
 let starting = null;
 
-/** An error of the engine: why a call has no result. */
+/**
+ * An error of the engine: why a call has no result, and the part of the
+ * input to blame (offset and length in the string's units; both 0 where no
+ * part is).
+ */
 export class AlembraError extends Error {
-  constructor(code, message, input) {
+  constructor(code, message, input, offset = 0, length = 0) {
     super(message);
     this.name = 'AlembraError';
     this.code = code;
     this.input = input;
+    this.offset = offset;
+    this.length = length;
   }
 }
 
@@ -72,7 +80,8 @@ export function init(source) {
           return {};
         },
       })]);
-      version = read(module._alembra_js_version(), module._alembra_js_version_size(), module);
+      const at = module._alembra_js_version();
+      version = read(at, module.HEAPU8.indexOf(0, at) - at, module);
       engine = module;
     })();
     starting.catch(() => { starting = null; });
@@ -109,34 +118,23 @@ function read(at, size, m = engine) {
   return decoder.decode(m.HEAPU8.subarray(at, at + size));
 }
 
-// The value of a number's printed text: the nearest double to it, or null
-// when it is none ("NIL") or past a double's range. The console writes a
-// double's exponent with d ("1.0000001d7") and an exact ratio with a slash.
-function number_value(text) {
-  let value;
-  const slash = text.indexOf('/');
-  if (slash >= 0) {
-    value = Number(text.slice(0, slash)) / Number(text.slice(slash + 1));
-  } else {
-    value = Number(text.replace(/[dDfFsSlL]/, 'e'));
-  }
-  return Number.isFinite(value) ? value : null;
-}
-
-// Every number of a result, { text }, gets its value.
-function with_values(key, v) {
-  if (v !== null && typeof v === 'object' && typeof v.text === 'string' && Object.keys(v).length === 1) {
-    return { text: v.text, value: number_value(v.text) };
-  }
-  return v;
+// Byte counts of the engine, for a text given as a string: the count of
+// UTF-16 units of the string that the first `bytes` bytes of its UTF-8 hold.
+function units(text, bytes) {
+  if (bytes <= 0) return 0;
+  return decoder.decode(encoder.encode(text).subarray(0, bytes)).length;
 }
 
 function structured(which, input, option = 0) {
   const m = loaded();
   write_input(input);
   const st = m._alembra_js_call(which, option);
-  const out = JSON.parse(read(m._alembra_js_output(), m._alembra_js_output_size()), with_values);
-  if (st === status.error) throw new AlembraError(out.code, out.message, input);
+  const out = JSON.parse(read(m._alembra_js_output(), m._alembra_js_output_size()));
+  if (st === status.error) {
+    const offset = units(input, out.offset);
+    throw new AlembraError(out.code, out.message, input, offset,
+                           units(input, out.offset + out.length) - offset);
+  }
   return st === status.nothing ? null : out;
 }
 
@@ -162,26 +160,45 @@ export function elements() {
   return structured(call.elements, '');
 }
 
+const notations = { console: 0, usual: 1 };
+
+function notation_of(options) {
+  const name = options?.notation ?? 'console';
+  const n = notations[name];
+  if (n === undefined) throw new TypeError(`alembra: no notation '${name}' (console or usual)`);
+  return n;
+}
+
+// A formula's read length in the string's units.
+function in_units(f, text) {
+  if (f !== null) f.readLength = units(text, f.readLength);
+  return f;
+}
+
 /**
- * The formula at the start of the text, as the console reads it (elements
- * written apart: "C6 H12 O6"). Throws an AlembraError when no formula starts
- * the text ("not_found") or it cannot be weighed ("invalid_input").
+ * A formula: in the console's notation (the default; elements written apart,
+ * "C6 H12 O6"), the formula at the start of the text, as far as it reads; in
+ * the usual notation ({ notation: 'usual' }: "C6H12O6", "CuSO4·5H2O"), the
+ * whole text. Throws an AlembraError when no formula starts the text
+ * ("not_found") or it cannot be read or weighed ("invalid_input", with the
+ * part to blame).
  */
-export function formula(text) {
+export function formula(text, options) {
   text = text_of(text, 'the formula');
-  const f = structured(call.formula, text);
+  const f = in_units(structured(call.formula, text, notation_of(options)), text);
   if (f === null) throw new AlembraError('not_found', `no formula in '${text}'`, text);
   return f;
 }
 
 /**
- * An amount line converted ("12 mg H2"): moles, grams and litres at STP, each
- * null where the console shows NIL. Throws an AlembraError when the line is
- * no amount ("not_found") or cannot be converted ("invalid_input").
+ * An amount line converted ("12 mg H2"; its formula in either notation):
+ * moles, grams and litres at STP, each null where the console shows NIL.
+ * Throws an AlembraError when the line is no amount ("not_found") or cannot
+ * be converted ("invalid_input").
  */
-export function amount(line) {
+export function amount(line, options) {
   line = text_of(line, 'the amount');
-  const a = structured(call.amount, line);
+  const a = structured(call.amount, line, notation_of(options));
   if (a === null) throw new AlembraError('not_found', `no amount in '${line}'`, line);
   return a;
 }
@@ -224,7 +241,10 @@ const quantities = {
  * console prints (without the blank line after it), and the parts behind it.
  */
 export function answer(line) {
-  return structured(call.answer, text_of(line, 'the line'));
+  line = text_of(line, 'the line');
+  const a = structured(call.answer, line);
+  in_units(a.formula, line);
+  return a;
 }
 
 /** The engine's version ("0.3"), once init() has loaded it. */
