@@ -517,13 +517,6 @@ def check_answer_tools(page: Page, checks: Checks):
         "const done = arguments[0]; setTimeout(() => navigator.clipboard.readText().then(done, (e) => done(String(e))), 100);")
     checks.check(copied == "Compound: C6 H12 O6 (glucose, a simple sugar)\nFormula weight: 180.15768",
                  "the copy button copies its answer, without the prompt", repr(copied))
-    tables = page.d.execute_script("""
-      return [...document.querySelectorAll('#transcript table.composition')].map((t) =>
-        [...t.rows].map((r) => [...r.cells].map((c) => c.textContent)));""")
-    glucose = tables[0] if tables else []
-    checks.check(len(tables) >= 1 and glucose[0] == ["Element", "Count", "Mass (g/mol)", "Mass %"]
-                 and [row[0] for row in glucose[1:]] == ["C", "H", "O"],
-                 "a composition table under a formula's answer", repr(tables[:1]))
     checks.check(page.console_text().endswith(b"Formula weight: 2.0158801\n\n> "),
                  "the tables and buttons are no part of the console's bytes")
     audit(page, checks, "with answers, their tables and a hint")

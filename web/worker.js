@@ -53,19 +53,33 @@ function feed({ id, items, details }) {
 }
 
 // What the page shows beside an answer: its kind and text, the formula read,
-// and the hint: the part of the line read as the formula and a spelling
-// that is read whole, when the formula was read only in part.
+// and the hint, when the line's formula was read otherwise than a chemist
+// would write it: what was read, and a spelling of the whole line that is
+// read as meant.
 function parts_of(line) {
   // A line this long gets neither a hint nor a table: neither would help,
   // and working them out would add to the time the page waits.
   if (line.length > 1000) return null;
   const a = answer(line);
+  return { kind: a.kind, text: a.text, formula: a.formula, amount: a.amount, hint: hint_of(line, a) };
+}
+
+function hint_of(line, a) {
   const f = a.formula;
-  let hint = null;
-  if (a.kind === 'compound' && f && !f.readWhole && f.suggestion) {
-    hint = { read: line.slice(0, f.readLength), suggestion: f.suggestion };
+  if (a.kind === 'compound' && f && f.suggestion) {
+    // Read in part ("H2O" as H2), or whole with a letter's case folded
+    // ("CO2" as Co2, cobalt).
+    if (!f.readWhole) return { read: line.slice(0, f.readLength), suggestion: f.suggestion };
+    return { read: f.spaced, why: f.name || '', suggestion: f.suggestion };
   }
-  return { kind: a.kind, text: a.text, formula: f, amount: a.amount, hint };
+  const m = a.amount;
+  if (a.kind === 'amount' && m && m.suggestion) {
+    // The amount and its unit stay; the formula after them is respelled.
+    const head = /^\s*\S+\s+\S+\s+/.exec(line);
+    if (head === null) return null;
+    return { read: head[0] + m.formula, suggestion: head[0] + m.suggestion };
+  }
+  return null;
 }
 
 self.onmessage = async (event) => {
