@@ -45,3 +45,15 @@ cp "$out/query"/* "$out/batch/" 2> /dev/null || true
 rm -rf "$work/pieces" && mkdir "$work/pieces"
 cat "${transcripts[@]}" | tr -s ' \t\r' '\n\n\n' | split -l 1 -a 6 - "$work/pieces/w"
 keep_pieces "$out/number"
+
+# Tables: the first byte chooses CSV (odd) or TSV (even); each transcript's
+# lines as the formula column of both, and a few quoted CSV rows.
+mkdir -p "$out/table"
+for t in "${transcripts[@]}"; do
+  name=$(sha1sum < "$t" | cut -c1-40)
+  { printf '\001id,formula\r\n'; awk '{ gsub(/"/, "\"\""); printf "%d,\"%s\"\r\n", NR, $0 }' "$t"; } \
+    > "$out/table/csv-$name"
+  { printf '\002id\tformula\n'; awk '{ printf "%d\t%s\n", NR, $0 }' "$t"; } > "$out/table/tsv-$name"
+done
+printf '\001\xef\xbb\xbfformula,note\n"H2 O","two\nlines"\n"Na Cl\n",x\n"open\n1,2\n' \
+  > "$out/table/csv-quoted"

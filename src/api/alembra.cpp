@@ -17,6 +17,7 @@
 #include "numbers/number.hpp"
 #include "query/query_evaluation.hpp"
 #include "session/text_interface.hpp"
+#include "support/assert.hpp"
 #include "support/error.hpp"
 #include "text/format.hpp"
 
@@ -86,10 +87,10 @@ element to_element(const elements::element& e) {
     return out;
 }
 
-// The public record of an element, made once per element of the table on
-// first use, since making one prints three numbers. Element records never
-// change and are never freed; a record added to the table later (only tests
-// do that) has none made ahead and is converted each time.
+// The public record of an element, made once per element of the built-in
+// table on first use, since making one prints three numbers. Its records
+// never change and are never freed, and every record found here is one of
+// them.
 element public_element(const elements::element& e) {
     using record_map = std::unordered_map<const elements::element*, element>;
     static const record_map records = [] {
@@ -100,7 +101,8 @@ element public_element(const elements::element& e) {
         return made;
     }();
     auto found = records.find(&e);
-    return found != records.end() ? found->second : to_element(e);
+    ALEMBRA_ASSERT(found != records.end());
+    return found->second;
 }
 
 error no_element(std::string_view what) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <alembra/alembra.hpp>
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <exception>
@@ -13,18 +12,22 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/columns.hpp"
+#include "batch/lines.hpp"
 #include "batch/options.hpp"
 #include "batch/output.hpp"
+#include "batch/parallel.hpp"
 #include "batch/report.hpp"
+#include "batch/table.hpp"
 #include "io/line_reader.hpp"
 
 namespace alembra::batch {
 
 namespace {
 
-constexpr int all_answered = 0;
-constexpr int some_unanswered = 1;
-constexpr int usage_error = 2;
+using lines::all_answered;
+using lines::some_unanswered;
+using lines::usage_error;
 
 // Answers the lines one at a time, as they come, and writes each record as
 // soon as it is made; stops early only when standard output can take no more.
@@ -34,18 +37,9 @@ class driver {
 
     // False once standard output has failed: nothing after it would be seen.
     bool answer(std::string_view line) {
-        const std::size_t out_mark = out_.buffer().size();
-        const std::size_t err_mark = err_.buffer().size();
         ++count_;
-        try {
-            if (!report::answer_line(count_, line, answers_, how_, out_.buffer(), err_.buffer())) {
-                all_answered_ = false;
-            }
-        } catch (const std::exception&) {  // memory ran out while the record was made
-            out_.buffer().resize(out_mark);
-            err_.buffer().resize(err_mark);
-            record_unanswerable();
-            return !out_.failed();
+        if (!lines::answer_guarded(count_, line, answers_, how_, out_.buffer(), err_.buffer())) {
+            all_answered_ = false;
         }
         written();
         return !out_.failed();
@@ -75,19 +69,13 @@ class driver {
     // A closed pipe means that the reader has what it wanted: the status is
     // that of the lines answered until then. Any other failure to write lost
     // answers that were made.
-    int status() const {
-        if (out_.failed() && out_.failure() != EPIPE) return some_unanswered;
-        return all_answered_ ? all_answered : some_unanswered;
-    }
+    int status() const { return lines::exit_status(out_, all_answered_); }
 
    private:
     // The record of the count_-th line, which could not be held or answered.
     void record_unanswerable() {
         all_answered_ = false;
-        try {
-            report::unanswerable_line(count_, how_, out_.buffer(), err_.buffer());
-        } catch (const std::exception&) {
-        }
+        lines::unanswerable_guarded(count_, how_, out_.buffer(), err_.buffer());
         written();
     }
 
@@ -105,6 +93,19 @@ class driver {
 };
 
 int run(const options::command_line& c) {
+    const unsigned threads = c.threads > 0 ? c.threads : parallel::available_threads();
+    if (c.table != options::command_line::table_format::none) {
+        return table::run({.how = c.table == options::command_line::table_format::csv
+                                      ? columns::format::csv
+                                      : columns::format::tsv,
+                           .column = c.column,
+                           .header = c.header,
+                           .quiet = c.quiet,
+                           .threads = threads});
+    }
+    if (c.what == options::action::answer_lines && c.lines.empty() && threads > 1) {
+        return lines::answer_input({.json = c.json, .quiet = c.quiet}, threads);
+    }
     driver d({.json = c.json, .quiet = c.quiet});
     if (c.what == options::action::solve_law) {
         d.solve(c);

@@ -10,6 +10,7 @@
 #include "amounts/conversions.hpp"
 #include "compounds/compound_names.hpp"
 #include "elements/elements.hpp"
+#include "support/assert.hpp"
 #include "support/error.hpp"
 
 namespace alembra::query_evaluation {
@@ -77,10 +78,9 @@ void write_element_report(const elements::element& e, values::stream& out) {
     }
 }
 
-// The reports of the elements of the table, made on first use. Element
-// records never change and are never freed, so a report stays right for as
-// long as its record's address is in use; a record added to the table later
-// (only tests do that) has no report made ahead and is written out instead.
+// The reports of the elements of the built-in table, made on first use. Its
+// records never change and are never freed, and every look-up here is one of
+// that table's, so each record found has its report made ahead.
 using report_map = std::unordered_map<const elements::element*, std::string>;
 
 report_map make_reports() {
@@ -98,11 +98,8 @@ report_map make_reports() {
 void write_report(const elements::element& e, values::stream& out) {
     static const report_map reports = make_reports();
     auto found = reports.find(&e);
-    if (found != reports.end()) {
-        out.write(found->second);
-    } else {
-        write_element_report(e, out);
-    }
+    ALEMBRA_ASSERT(found != reports.end());
+    out.write(found->second);
 }
 
 // The element report for a text of letters (a name word, looked up by symbol

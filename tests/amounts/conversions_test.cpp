@@ -5,9 +5,7 @@
 
 #include "compounds/compound_names.hpp"
 #include "compounds/compounds.hpp"
-#include "compounds/compounds_table.hpp"
 #include "elements/elements.hpp"
-#include "elements/periodic_table.hpp"
 #include "grammar/parsing.hpp"
 #include "selftest/builtin_checks.hpp"
 #include "selftest/unittest.hpp"

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/periodic_table.hpp"
 #include "numbers/number.hpp"
 #include "support/error.hpp"
 
@@ -32,21 +31,13 @@ std::string lower(std::string_view text) {
 // The name of a look-up's result, or "(none)".
 std::string name_or_none(const element* e) { return e ? e->name() : "(none)"; }
 
-// The full table, built once for the suite.
-class ElementTable : public ::testing::Test {
-   protected:
-    static void SetUpTestSuite() { reload(); }
-    static void reload() {
-        elements::initialize();
-        periodic_table::initialize();
-    }
-};
+// The look-ups of the built-in table.
+class ElementTable : public ::testing::Test {};
 
-// A test that defines its own records rebuilds the full table afterwards.
-class CustomTable : public ElementTable {
+// A test that defines its own records, in a table of its own.
+class CustomTable : public ::testing::Test {
    protected:
-    void SetUp() override { elements::initialize(); }
-    void TearDown() override { reload(); }
+    elements::element_table table;
 };
 
 TEST_F(ElementTable, SymbolAndNameLookUps) {
@@ -364,11 +355,10 @@ TEST(MakeElement, WrongKindNamesTheLastWrongField) {
 }
 
 TEST_F(CustomTable, DefelementConvertsToFloats) {
-    elements::defelement("Alpha", Number(4), 1, "", std::nullopt, "Al", Number::ratio(1, 2));
-    elements::defelement("Beta", Number::double_float(7.5), 2, "1", Number(300), "Be",
-                         std::nullopt);
-    const element* alpha = elements::name_element("Alpha");
-    const element* beta = elements::name_element("Beta");
+    table.defelement("Alpha", Number(4), 1, "", std::nullopt, "Al", Number::ratio(1, 2));
+    table.defelement("Beta", Number::double_float(7.5), 2, "1", Number(300), "Be", std::nullopt);
+    const element* alpha = table.name_element("Alpha");
+    const element* beta = table.name_element("Beta");
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(beta, nullptr);
     EXPECT_TRUE(identical(alpha->atomic_weight(), sf(4.0f)));
@@ -378,32 +368,42 @@ TEST_F(CustomTable, DefelementConvertsToFloats) {
     EXPECT_TRUE(identical(*beta->boiling_point(), sf(300.0f)));
     EXPECT_FALSE(beta->electronegativity().has_value());
     EXPECT_THROW(
-        elements::defelement("Gamma", Number(1), sf(3.0f), "", std::nullopt, "G", std::nullopt),
+        table.defelement("Gamma", Number(1), sf(3.0f), "", std::nullopt, "G", std::nullopt),
         values::type_error);
-    EXPECT_EQ(elements::elements_table().size(), 2u);
+    EXPECT_EQ(table.records().size(), 2u);
 }
 
 TEST_F(CustomTable, LaterDefinitionsAreFoundFirst) {
-    elements::defelement("First", Number(1), 1, "", Number(10), "Xx", Number(1));
-    elements::defelement("Second", Number(2), 1, "", Number(10), "XX", Number(1));
-    ASSERT_EQ(elements::elements_table().size(), 2u);
-    EXPECT_EQ(elements::elements_table().front()->name(), "Second");
-    EXPECT_EQ(name_or_none(elements::symbol_element("xx")), "Second");
-    EXPECT_EQ(name_or_none(elements::atomic_number_element(Number(1))), "Second");
-    EXPECT_EQ(name_or_none(elements::atomic_number_element(sf(1.0f))), "Second");
-    EXPECT_EQ(name_or_none(elements::boiling_point_element(Number(10))), "Second");  // tie
-    EXPECT_EQ(name_or_none(elements::name_element("FIRST")), "First");
+    table.defelement("First", Number(1), 1, "", Number(10), "Xx", Number(1));
+    table.defelement("Second", Number(2), 1, "", Number(10), "XX", Number(1));
+    ASSERT_EQ(table.records().size(), 2u);
+    EXPECT_EQ(table.records().front()->name(), "Second");
+    EXPECT_EQ(name_or_none(table.symbol_element("xx")), "Second");
+    EXPECT_EQ(name_or_none(table.atomic_number_element(Number(1))), "Second");
+    EXPECT_EQ(name_or_none(table.atomic_number_element(sf(1.0f))), "Second");
+    EXPECT_EQ(name_or_none(table.boiling_point_element(Number(10))), "Second");  // tie
+    EXPECT_EQ(name_or_none(table.name_element("FIRST")), "First");
 }
 
 TEST_F(CustomTable, EmptyTableFindsNothing) {
-    EXPECT_EQ(elements::atomic_weight_element(Number(16)), nullptr);
-    EXPECT_EQ(elements::symbol_element("Kr"), nullptr);
-    EXPECT_EQ(elements::get_element(Number(36)), nullptr);
+    EXPECT_EQ(table.atomic_weight_element(Number(16)), nullptr);
+    EXPECT_EQ(table.symbol_element("Kr"), nullptr);
+    EXPECT_EQ(table.get_element(Number(36)), nullptr);
+}
+
+// A symbol that is not all letters leaves the fast look-up for the general
+// index, which must find every symbol, letters or not.
+TEST_F(CustomTable, SymbolsOtherThanLettersAreFound) {
+    table.defelement("Letters", Number(1), 1, "", std::nullopt, "Ab", std::nullopt);
+    table.defelement("Digit", Number(2), 2, "", std::nullopt, "X1", std::nullopt);
+    EXPECT_EQ(name_or_none(table.symbol_element("x1")), "Digit");
+    EXPECT_EQ(name_or_none(table.symbol_element("AB")), "Letters");
+    EXPECT_EQ(table.symbol_element("X2"), nullptr);
 }
 
 TEST_F(CustomTable, NoValueForTheFieldFindsNothing) {
-    elements::defelement("Alpha", Number(4), 1, "", std::nullopt, "Al", std::nullopt);
-    EXPECT_EQ(elements::boiling_point_element(Number(0)), nullptr);
+    table.defelement("Alpha", Number(4), 1, "", std::nullopt, "Al", std::nullopt);
+    EXPECT_EQ(table.boiling_point_element(Number(0)), nullptr);
 }
 
 }  // namespace
