@@ -576,7 +576,7 @@ function start_session() {
   dialogue = [];
   set_busy(false);
   ui.entry.classList.remove('ended');
-  ui.line.placeholder = 'Kr, C6 H12 O6, 12 mg H2 or help';
+  ui.line.placeholder = 'C6 H12 O6, Kr or help';
   ui.end_input.hidden = false;
   ui.file.disabled = false;
   ui.file_button.classList.remove('disabled');

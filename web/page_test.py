@@ -641,9 +641,9 @@ def check_phone(page: Page, checks: Checks):
         page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
             {"name": "prefers-reduced-motion", "value": value}]})
         motion.append(page.d.execute_script(
-            "return getComputedStyle(document.getElementById('transcript')).scrollBehavior;"))
+            "return getComputedStyle(document.getElementById('hint')).animationName;"))
     page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
-    checks.check(motion == ["smooth", "auto"], "prefers-reduced-motion turns smooth scrolling off",
+    checks.check(motion == ["hint-in", "none"], "prefers-reduced-motion leaves the hint unanimated",
                  repr(motion))
 
 
