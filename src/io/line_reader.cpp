@@ -29,6 +29,7 @@ line_reader::line_reader(int fd, std::function<void()> before_wait)
 line_reader::~line_reader() { std::free(buffer_); }
 
 std::optional<input_line> line_reader::read_line() {
+    give_back_room();
     start_ = consumed_;
     std::size_t scanned = start_;
     for (;;) {
@@ -61,18 +62,25 @@ bool line_reader::fill() {
     filled_ = unread;
     start_ = 0;
     consumed_ = 0;
-    if (capacity_ > kept_capacity && filled_ < chunk) {
-        // Short lines again after a long one: give the room back. A failed
-        // shrink leaves the block as it was.
-        if (void* smaller = std::realloc(buffer_, 2 * chunk)) {
-            buffer_ = static_cast<char*>(smaller);
-            capacity_ = 2 * chunk;
-        }
-    }
     if (capacity_ - filled_ < chunk && !make_room()) return false;
     const std::size_t n = read_some(buffer_ + filled_, capacity_ - filled_);
     filled_ += n;
     return n > 0;
+}
+
+void line_reader::give_back_room() {
+    if (capacity_ <= kept_capacity) return;
+    // Room for what is still unread and a chunk more, in whole chunks.
+    const std::size_t unread = filled_ - consumed_;
+    const std::size_t wanted = std::max(2 * chunk, (unread / chunk + 2) * chunk);
+    if (2 * wanted > capacity_) return;  // not worth moving the unread text for
+    std::memmove(buffer_, buffer_ + consumed_, unread);
+    filled_ = unread;
+    start_ = consumed_ = 0;
+    if (void* smaller = std::realloc(buffer_, wanted)) {  // a failed shrink keeps the block
+        buffer_ = static_cast<char*>(smaller);
+        capacity_ = wanted;
+    }
 }
 
 bool line_reader::make_room() {

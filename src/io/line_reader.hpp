@@ -39,6 +39,10 @@ class line_reader {
     // at its end. False too, with the end of input not reached, when the
     // buffer is full and cannot grow.
     bool fill();
+    // After a long line, gives back the room that the unread text does not
+    // need, so that the memory the long line took is there for answering the
+    // lines after it.
+    void give_back_room();
     // Makes room for at least one more chunk after the held text; false when
     // no memory could be had for it.
     bool make_room();
