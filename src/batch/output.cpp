@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "io/descriptor.hpp"
+
 namespace alembra::batch::output {
 
 void sink::flush() {
@@ -13,6 +15,7 @@ void sink::flush() {
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && io::not_ready(errno) && io::wait_until_ready(fd_, false)) continue;
         if (n <= 0) {
             failed_ = true;
             failure_ = n < 0 ? errno : EIO;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "io/descriptor.hpp"
+
 namespace alembra::io {
 
 namespace {
@@ -102,7 +104,9 @@ std::size_t line_reader::read_some(char* to, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd_, to, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && not_ready(errno) && wait_until_ready(fd_, true)) continue;
         if (n <= 0) {  // the end, or an error that ends the input as well
+            if (n < 0) error_ = errno;
             eof_ = true;
             return 0;
         }

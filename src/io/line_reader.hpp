@@ -31,6 +31,10 @@ class line_reader {
     // unchanged (a trailing CR is kept). Never throws.
     std::optional<input_line> read_line();
 
+    // The errno of the read that failed and so ended the input; 0 when the
+    // input came to its end (or has not).
+    int error() const { return error_; }
+
    private:
     // The text the buffer holds, from its start: lines returned already, then
     // the unread.
@@ -60,6 +64,7 @@ class line_reader {
     std::size_t start_ = 0;     // where the line being read begins
     std::size_t consumed_ = 0;  // one past the last line returned
     bool eof_ = false;
+    int error_ = 0;
 };
 
 }  // namespace alembra::io
