@@ -138,7 +138,8 @@ std::optional<std::string> suggestion_for(std::string_view text) {
     return candidate;
 }
 
-text_interface::law internal_law(gas_law law) {
+// Nothing for a value outside gas_law's enumerators (a cast integer, say).
+std::optional<text_interface::law> internal_law(gas_law law) {
     switch (law) {
         case gas_law::boyle:
             return text_interface::law::boyle;
@@ -149,7 +150,7 @@ text_interface::law internal_law(gas_law law) {
         case gas_law::combined_gas:
             return text_interface::law::combined_gas;
     }
-    return text_interface::law::boyle;
+    return std::nullopt;
 }
 
 constexpr std::size_t law_count = 4;
@@ -157,7 +158,7 @@ constexpr std::size_t law_count = 4;
 std::vector<gas_quantity> quantities_of(gas_law law) {
     std::vector<gas_quantity> out;
     for (const text_interface::law_quantity& q :
-         text_interface::law_quantities(internal_law(law))) {
+         text_interface::law_quantities(*internal_law(law))) {
         out.push_back({q.key, q.label});
     }
     return out;
@@ -293,6 +294,7 @@ std::span<const gas_quantity> quantities(gas_law law) {
     static const std::array<std::vector<gas_quantity>, law_count> all = {
         quantities_of(gas_law::boyle), quantities_of(gas_law::charles),
         quantities_of(gas_law::ideal_gas), quantities_of(gas_law::combined_gas)};
+    if (!internal_law(law)) return {};
     return all[static_cast<std::size_t>(law)];
 }
 
@@ -318,7 +320,9 @@ std::optional<number> read_entry(std::string_view text) {
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) {
     return guarded<gas_solution>([&]() -> result<gas_solution> {
-        const text_interface::law which = internal_law(law);
+        const std::optional<text_interface::law> known = internal_law(law);
+        if (!known) return error{errc::invalid_input, "No such gas law."};
+        const text_interface::law which = *known;
         std::span<const text_interface::law_quantity> asked = text_interface::law_quantities(which);
         if (entries.size() != asked.size()) {
             return error{
