@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         options::parsed p = options::parse(args);
         if (!p.ok) {
-            write_all(STDERR_FILENO,
-                      "alembra-batch: " + p.error + "\nTry \"alembra-batch --help\" for more.\n");
+            write_all(STDERR_FILENO, "alembra-batch: " + report::escaped(p.error) +
+                                         "\nTry \"alembra-batch --help\" for more.\n");
             return usage_error;
         }
         switch (p.ok->what) {

@@ -211,6 +211,47 @@ bool answered(alembra::answer_kind kind) {
 
 }  // namespace
 
+namespace {
+
+// Appends the bytes as escaped() writes them.
+void append_escaped(std::string& s, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {  // the common case, printable ASCII
+            s += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = json::utf8_length(text.substr(i));
+        // A C1 control, U+0080 to U+009F, is C2 80 to C2 9F.
+        const bool c1_control =
+            length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+        if (c < 0x20 || c == 0x7f || length == 0 || c1_control) {
+            const std::size_t bytes = c1_control ? 2 : 1;
+            for (std::size_t k = i; k < i + bytes; ++k) {
+                constexpr std::string_view hex = "0123456789abcdef";
+                const unsigned char b = static_cast<unsigned char>(text[k]);
+                s += "\\x";
+                s += hex[b >> 4];
+                s += hex[b & 0xf];
+            }
+            i += bytes;
+        } else {
+            s.append(text.substr(i, length));
+            i += length;
+        }
+    }
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    append_escaped(s, text);
+    return s;
+}
+
 std::string shown(std::string_view text) {
     if (text.empty()) return "(empty line)";
     constexpr std::size_t most = 60;
@@ -222,25 +263,7 @@ std::string shown(std::string_view text) {
     }
     std::string s;
     s.reserve(end + 3);
-    for (std::size_t i = 0; i < end;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f) {  // the common case, printable ASCII
-            s += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const std::size_t length = json::utf8_length(text.substr(i, end - i));
-        if (c < 0x20 || c == 0x7f || length == 0) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 0xf];
-            ++i;
-        } else {
-            s.append(text.substr(i, length));
-            i += length;
-        }
-    }
+    append_escaped(s, text.substr(0, end));
     if (end < text.size()) s += "...";
     return s;
 }

@@ -52,9 +52,15 @@ bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::s
 // was solved.
 bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err);
 
-// The text of a line as a diagnostic shows it: control bytes and bytes that
-// are not part of valid UTF-8 as \xNN, cut after 60 bytes with "..." (never
-// inside a UTF-8 sequence), "(empty line)" for the empty line.
+// The text as it is safe to show on a terminal: each byte of a control
+// character (U+0000 to U+001F, DEL, and the C1 controls U+0080 to U+009F,
+// which some terminals take as the start of a command) and each byte that is
+// not part of valid UTF-8 as \xNN; every other character as it is.
+std::string escaped(std::string_view text);
+
+// The text of a line as a diagnostic shows it: escaped, cut after 60 bytes
+// with "..." (never inside a UTF-8 sequence), "(empty line)" for the empty
+// line.
 std::string shown(std::string_view text);
 
 }  // namespace alembra::batch::report

@@ -2,6 +2,7 @@
 #include "compounds/spelling.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "elements/elements.hpp"
@@ -22,34 +23,6 @@ constexpr std::size_t longest_symbol = 3;
 // table writes it; nothing when none does.
 const elements::element* symbol_of(std::string_view letters) {
     return elements::symbol_element(letters);
-}
-
-// Splits a run of letters into symbols, the longest symbol first at each
-// place where the rest of the run still splits; a capital letter inside a
-// piece starts a symbol of its own. False when no split exists. Worked out
-// from the end of the run, so each place is looked at once.
-bool split_letters(std::string_view run, std::vector<std::string>& symbols) {
-    // length[i]: the length of the symbol that starts the split of run[i..),
-    // 0 when run[i..) does not split.
-    std::vector<std::size_t> length(run.size() + 1, 0);
-    std::vector<const elements::element*> found(run.size(), nullptr);
-    length[run.size()] = 1;  // the empty rest splits
-    for (std::size_t i = run.size(); i-- > 0;) {
-        for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
-            if (length[i + n] == 0) continue;
-            bool capital_inside = false;
-            for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
-            if (capital_inside) continue;
-            if (const elements::element* e = symbol_of(run.substr(i, n))) {
-                length[i] = n;
-                found[i] = e;
-                break;
-            }
-        }
-    }
-    if (length[0] == 0) return false;
-    for (std::size_t i = 0; i < run.size(); i += length[i]) symbols.push_back(found[i]->symbol());
-    return true;
 }
 
 // Builds the spelling piece by piece, putting a space before each element
@@ -81,6 +54,35 @@ class writer {
     std::string text_;
     bool after_open_ = false;
 };
+
+// Splits a run of letters into symbols, the longest symbol first at each
+// place where the rest of the run still splits; a capital letter inside a
+// piece starts a symbol of its own. Writes the symbols, or nothing and false
+// when no split exists. Worked out from the end of the run, so each place is
+// looked at once, with a byte of room for each letter.
+bool split_letters(std::string_view run, writer& out) {
+    // length[i]: the length of the symbol that starts the split of run[i..),
+    // 0 when run[i..) does not split.
+    std::vector<std::uint8_t> length(run.size() + 1, 0);
+    length[run.size()] = 1;  // the empty rest splits
+    for (std::size_t i = run.size(); i-- > 0;) {
+        for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
+            if (length[i + n] == 0) continue;
+            bool capital_inside = false;
+            for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
+            if (capital_inside) continue;
+            if (symbol_of(run.substr(i, n)) != nullptr) {
+                length[i] = static_cast<std::uint8_t>(n);
+                break;
+            }
+        }
+    }
+    if (length[0] == 0) return false;
+    for (std::size_t i = 0; i < run.size(); i += length[i]) {
+        out.element(symbol_of(run.substr(i, length[i]))->symbol());
+    }
+    return true;
+}
 
 // The length of the hydrate separator at text[i] ("·", "•", "." or "*"),
 // or 0 when there is none.
@@ -128,9 +130,7 @@ bool spell(std::string_view text, std::size_t& i, writer& out, bool in_hydrate) 
         if (is_upper(c) || is_lower(c)) {
             std::size_t end = i + 1;
             while (end < text.size() && (is_upper(text[end]) || is_lower(text[end]))) ++end;
-            std::vector<std::string> symbols;
-            if (!split_letters(text.substr(i, end - i), symbols)) return false;
-            for (const std::string& s : symbols) out.element(s);
+            if (!split_letters(text.substr(i, end - i), out)) return false;
             i = end;
             countable = true;
             continue;

@@ -149,6 +149,28 @@ class JsonOutput(unittest.TestCase):
         self.assertIn("\\xff\\xfe: no answer", err)
 
 
+class TerminalSafeDiagnostics(unittest.TestCase):
+    """What standard error shows of the user's text cannot command a terminal:
+    no escape sequence, no C1 control, in usage errors and line diagnostics."""
+
+    def test_controls_are_shown_as_bytes(self):
+        cases = [
+            (["--law", "boyle", "p1=\x1b]0;pwned\x07", "v1=2", "v2=3"],
+             "p1=\\x1b]0;pwned\\x07"),
+            (["--\x1b[2J"], "--\\x1b[2J"),
+            ([b"K\xc2\x9b31mr"], "K\\xc2\\x9b31mr: no answer"),  # CSI as a C1 control
+            ([b"\xc2\x85Kr\x7f"], "\\xc2\\x85Kr\\x7f: no answer"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                _, _, err = run(args)
+                self.assertIn(shown, err)
+                self.assertFalse(set(err) & {"\x1b", "\x07", "\x7f", "\x85", "\x9b"}, err)
+        # Characters past ASCII that command nothing are shown as they are.
+        _, _, err = run([b"\xc2\xa0Kr \xc3\xa9"])
+        self.assertIn("\u00a0Kr \u00e9: no answer", err)
+
+
 class ExitStatus(unittest.TestCase):
     def test_each_status(self):
         cases = [
