@@ -24,8 +24,11 @@ ensure_packages() {
       }
     rm -f "$log"
   else
-    echo "Missing Debian packages. Install them with:"
-    echo "  sudo apt-get install -y ${missing[*]}"
+    # A fresh image has no package lists yet, and may have no sudo.
+    echo "Missing Debian packages. Install them with sudo:"
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    echo "or as root, with su:"
+    echo "  su -c 'apt-get update && apt-get install -y ${missing[*]}'"
     exit 1
   fi
 }
@@ -38,10 +41,12 @@ build_packages=(g++ cmake make libgmp-dev libedit-dev)
 # pipe tests, the memory check, the fuzz targets (clang with libFuzzer),
 # pkg-config for the outside program built against the installed library,
 # lintian for the Debian package, and the number layer's other backends
-# (Boost.Multiprecision, {fmt}), against which the number tests run too, and
-# Google Benchmark, whose micro-benchmarks are built to keep them compiling.
+# (Boost.Multiprecision, {fmt}), against which the number tests run too,
+# Google Benchmark, whose micro-benchmarks are built to keep them compiling,
+# mandoc, whose lint checks the manual pages, and tmux, a real terminal whose
+# screen the terminal test reads.
 test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf lintian
-  libboost-dev libfmt-dev libbenchmark-dev)
+  libboost-dev libfmt-dev libbenchmark-dev mandoc tmux)
 # What building the Debian package needs besides: dpkg-buildflags and
 # dpkg-shlibdeps (which CPack runs for the dependencies), and file, with
 # which CPack finds the executables among the packaged files.

@@ -98,7 +98,9 @@ class result {
 };
 
 // A number of an answer: its printed form and, where the value lies within a
-// double's range, the nearest double.
+// double's range, the nearest double to that printed form, so that a weight
+// compares equal to what every front end prints (water: 18.01528, not the
+// single float widened, 18.015279769897461).
 struct number {
     std::string text;             // "83.800003", "3/250", "50.0", "1.0000001d7"
     std::optional<double> value;  // 83.800003, 0.012, 50.0, 10000001.0
@@ -215,7 +217,8 @@ struct gas_solution {
 // number: "100", "1/2", "2.5", "1e3"; what follows the number is ignored); an
 // absent, blank or unreadable entry is the one to solve for.
 // errc::invalid_input when the law is outside gas_law's enumerators, the count
-// of entries is wrong or not exactly one is left out; errc::no_solution when the law has no answer for those values.
+// of entries is wrong or not exactly one is left out; errc::no_solution when
+// the law has no answer for those values.
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries);
 

@@ -11,7 +11,9 @@
 #include "compounds/compounds.hpp"
 #include "compounds/spelling.hpp"
 #include "elements/elements.hpp"
+#include "gas/gas_laws.hpp"
 #include "grammar/query_parsing.hpp"
+#include "numbers/float_text.hpp"
 #include "numbers/number.hpp"
 #include "query/query_evaluation.hpp"
 #include "session/text_interface.hpp"
@@ -39,12 +41,26 @@ result<T> guarded(Body&& body) {
     }
 }
 
-// A number whose text is printed already.
+// The nearest double to a float's printed text ("18.01528", "0.5d0"): a
+// weight then compares equal to the number every front end prints, where the
+// single float widened would not (18.015279769897461). Nothing for a text of
+// another form.
+std::optional<double> nearest_double(std::string_view printed) {
+    char digits[64];
+    if (printed.size() > sizeof digits) return std::nullopt;
+    for (std::size_t i = 0; i < printed.size(); ++i)  // the double's exponent marker
+        digits[i] = printed[i] == 'd' ? 'e' : printed[i];
+    return values::detail::read_double({digits, printed.size()});
+}
+
+// A number whose text is printed already. An exact value becomes its nearest
+// double, a float the nearest double to its text; both are the nearest double
+// to the printed number.
 number to_number(const values::Number& n, std::string_view printed) {
     number out;
     out.text = printed;
     try {
-        out.value = values::to_float64(n);
+        out.value = n.is_float() ? nearest_double(printed) : values::to_float64(n);
     } catch (const values::arithmetic_error&) {
         // beyond a double's range: the text alone
     }
@@ -138,27 +154,24 @@ std::optional<std::string> suggestion_for(std::string_view text) {
     return candidate;
 }
 
-// Nothing for a value outside gas_law's enumerators (a cast integer, say).
-std::optional<text_interface::law> internal_law(gas_law law) {
+// Whether the value is one of gas_law's enumerators, which an integer cast to
+// it need not be.
+bool is_law(gas_law law) {
     switch (law) {
         case gas_law::boyle:
-            return text_interface::law::boyle;
         case gas_law::charles:
-            return text_interface::law::charles;
         case gas_law::ideal_gas:
-            return text_interface::law::ideal_gas;
         case gas_law::combined_gas:
-            return text_interface::law::combined_gas;
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 constexpr std::size_t law_count = 4;
 
 std::vector<gas_quantity> quantities_of(gas_law law) {
     std::vector<gas_quantity> out;
-    for (const text_interface::law_quantity& q :
-         text_interface::law_quantities(*internal_law(law))) {
+    for (const gas_laws::law_quantity& q : gas_laws::quantities(law)) {
         out.push_back({q.key, q.label});
     }
     return out;
@@ -294,7 +307,7 @@ std::span<const gas_quantity> quantities(gas_law law) {
     static const std::array<std::vector<gas_quantity>, law_count> all = {
         quantities_of(gas_law::boyle), quantities_of(gas_law::charles),
         quantities_of(gas_law::ideal_gas), quantities_of(gas_law::combined_gas)};
-    if (!internal_law(law)) return {};
+    if (!is_law(law)) return {};
     return all[static_cast<std::size_t>(law)];
 }
 
@@ -308,7 +321,7 @@ std::optional<gas_law> find_gas_law(std::string_view name) {
 
 std::optional<number> read_entry(std::string_view text) {
     try {
-        if (std::optional<values::Number> n = text_interface::safe_read_number_from_string(text)) {
+        if (std::optional<values::Number> n = gas_laws::read_entry(text)) {
             return to_number(*n);
         }
     } catch (const std::exception&) {
@@ -320,10 +333,8 @@ std::optional<number> read_entry(std::string_view text) {
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) {
     return guarded<gas_solution>([&]() -> result<gas_solution> {
-        const std::optional<text_interface::law> known = internal_law(law);
-        if (!known) return error{errc::invalid_input, "No such gas law."};
-        const text_interface::law which = *known;
-        std::span<const text_interface::law_quantity> asked = text_interface::law_quantities(which);
+        if (!is_law(law)) return error{errc::invalid_input, "No such gas law."};
+        std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(law);
         if (entries.size() != asked.size()) {
             return error{
                 errc::invalid_input,
@@ -333,20 +344,17 @@ result<gas_solution> solve_gas_law(gas_law law,
         std::vector<std::optional<values::Number>> read;
         read.reserve(entries.size());
         for (const std::optional<std::string>& entry : entries) {
-            read.push_back(entry ? text_interface::safe_read_number_from_string(*entry)
-                                 : std::nullopt);
+            read.push_back(entry ? gas_laws::read_entry(*entry) : std::nullopt);
         }
-        if (!text_interface::just_one_missing(read)) {
-            return error{errc::invalid_input,
-                         std::string(text_interface::not_one_blank_message(which))};
+        if (!gas_laws::just_one_missing(read)) {
+            return error{errc::invalid_input, std::string(gas_laws::not_one_blank_message(law))};
         }
-        const text_interface::law_quantity& unknown = asked[text_interface::missing_quantity(read)];
-        std::optional<values::Number> value = text_interface::solve_law(which, read);
+        const gas_laws::law_quantity& unknown = asked[gas_laws::missing_quantity(read)];
+        std::optional<values::Number> value = gas_laws::solve(law, read);
         if (!value) {
             return error{
                 errc::no_solution,
-                values::format(values::to_text, "There is no answer for ~A with those values.",
-                               unknown.label)};
+                values::format(values::to_text, gas_laws::no_answer_message, unknown.label)};
         }
         return gas_solution{
             .key = unknown.key,

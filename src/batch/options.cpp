@@ -18,6 +18,20 @@ std::string keys_of(alembra::gas_law law) {
     return keys;
 }
 
+// What follows the first word of a value, blanks around it dropped: "C" of
+// "25 C", empty for "25" and "25 ".
+std::string_view after_first_word(std::string_view value) {
+    constexpr std::string_view blanks = " \t";
+    std::size_t word = value.find_first_not_of(blanks);
+    if (word == std::string_view::npos) return {};
+    std::size_t end = value.find_first_of(blanks, word);
+    if (end == std::string_view::npos) return {};
+    std::size_t rest = value.find_first_not_of(blanks, end);
+    if (rest == std::string_view::npos) return {};
+    std::size_t last = value.find_last_not_of(blanks);
+    return value.substr(rest, last + 1 - rest);
+}
+
 // Reads the quantities of --law into the entries of the law; the text of the
 // usage error when they do not fit it.
 std::optional<std::string> read_quantities(command_line& o,
@@ -48,6 +62,13 @@ std::optional<std::string> read_quantities(command_line& o,
         if (!value.empty()) {
             if (!alembra::read_entry(value)) {
                 return prefix + std::string(arg) + ": \"" + std::string(value) + "\" is no number";
+            }
+            // A dialogue reads only the first word of an entry, so "25 C" would
+            // be 25 whatever the unit: here anything after the number is an
+            // error rather than a unit quietly dropped.
+            if (std::string_view rest = after_first_word(value); !rest.empty()) {
+                return prefix + std::string(arg) + ": only the number is read, not \"" +
+                       std::string(rest) + "\"; give the number alone";
             }
             o.entries[index] = std::string(value);
             --left_out;

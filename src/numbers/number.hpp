@@ -178,7 +178,7 @@ class Number {
         return general(a, b);
     }
 
-    friend struct number_ops;
+    friend struct detail::number_ops;
 
     rep rep_;
 };

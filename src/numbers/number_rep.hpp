@@ -1,6 +1,6 @@
 // How a Number holds its value: the alternatives of its variant and the index
 // of each. For the number layer's own code and the few inline functions of
-// number.hpp; nothing outside src/values depends on it.
+// number.hpp; nothing outside src/numbers depends on it.
 #pragma once
 
 #include <cstddef>
@@ -38,11 +38,14 @@ struct small_ratio {
 };
 
 // An integer or a ratio past 127 bits, held by the big-number backend (defined
-// in number.cpp). Never changed once made, so Numbers share it when copied.
+// in number_ops.hpp). Never changed once made, so Numbers share it when copied.
 struct big_integer;
 struct big_ratio;
 using big_integer_ref = std::shared_ptr<const big_integer>;
 using big_ratio_ref = std::shared_ptr<const big_ratio>;
+
+// The number layer's dispatch over the alternatives (number_ops.hpp).
+struct number_ops;
 
 // Invariants: an integer that fits 64 bits is always held as int64_t, a larger
 // one whose magnitude fits 127 bits as wide_halves, a ratio whose terms'

@@ -2,13 +2,10 @@
 // machine fed one line at a time.
 #include "session/text_interface.hpp"
 
-#include <functional>
 #include <new>
 #include <span>
 
-#include "gas/rootsolve.hpp"
 #include "support/assert.hpp"
-#include "support/error.hpp"
 
 namespace alembra::text_interface {
 
@@ -70,113 +67,6 @@ std::string build_help_string() {
            "laws: \"charles\", \"boyle\", \"idealgas\", and \"combinedgas\".";
 }
 
-// --- Gas-law dialogues ------------------------------------------------------
-
-using builder = std::function<rootsolve::residual_function(std::span<const std::optional<Number>>)>;
-
-struct law_dialog {
-    std::string_view introduction;
-    std::vector<law_quantity> quantities;
-    builder build;
-    std::string_view not_one_blank;
-};
-
-constexpr std::string_view leave_one_blank = "You're supposed to leave one thing blank!";
-
-const law_dialog& boyle_dialog() {
-    static const law_dialog dialog{
-        "~&Enter all quantities except the one to solve for.\n"
-        "Use any units you like as long as they are consistant.~%~%",
-        {{"p1", "Pressure 1", "Pressure 1: ~A"},
-         {"v1", "Volume 1", "Volume 1: ~A"},
-         {"p2", "Pressure 2", "Pressure 2: ~A"},
-         {"v2", "Volume 2", "Volume 2: ~A"}},
-        [](std::span<const std::optional<Number>> e) {
-            return rootsolve::boyle({.p1 = e[0], .v1 = e[1], .p2 = e[2], .v2 = e[3]});
-        },
-        leave_one_blank};
-    return dialog;
-}
-
-const law_dialog& charles_dialog() {
-    static const law_dialog dialog{
-        "~&Enter all quantities except the one to solve for.\n"
-        "Use any units you like for volume, but temperature\n"
-        "must be given in Kelvins.~%~%",
-        {{"t1", "Temperature 1", "Temperature 1: ~A"},
-         {"v1", "Volume 1", "Volume 1: ~A"},
-         {"t2", "Temperature 2", "Temperature 2: ~A"},
-         {"v2", "Volume 2", "Volume 2: ~A"}},
-        [](std::span<const std::optional<Number>> e) {
-            return rootsolve::charles({.t1 = e[0], .v1 = e[1], .t2 = e[2], .v2 = e[3]});
-        },
-        leave_one_blank};
-    return dialog;
-}
-
-const law_dialog& ideal_gas_dialog() {
-    static const law_dialog dialog{
-        "~&Enter all quantities except the one to solve for.\n"
-        "Temperature must be given in Kelvins; Pressure\n"
-        "must be given in kPa (kiloPascals); moles must, of\n"
-        "course, be given in moles; Volume must be given\n"
-        "in liters (or \"litres\" if you like British spellings).~%~%",
-        {{"p", "Pressure", "Pressure: ~A"},
-         {"v", "Volume", "Volume: ~A"},
-         {"n", "Moles", "Moles: ~A"},
-         {"temp", "Temperature", "Temperature: ~A"}},
-        [](std::span<const std::optional<Number>> e) {
-            return rootsolve::ideal_gas({.p = e[0], .v = e[1], .n = e[2], .temp = e[3]});
-        },
-        leave_one_blank};
-    return dialog;
-}
-
-const law_dialog& combined_gas_dialog() {
-    static const law_dialog dialog{
-        "~&Enter all quantities except the one to solve for.\n"
-        "Temperature must be given in Kelvins; moles must, of\n"
-        "course, be given in moles; use any units you like for\n"
-        "everything else. If something (like temperature or\n"
-        "pressure) remains constant, put in 1 for it everywhere\n"
-        "to disregard it in the calculations.~%~%",
-        {{"t1", "Temperature 1", "Temperature 1: ~A"},
-         {"v1", "Volume 1", "Volume 1: ~A"},
-         {"p1", "Pressure 1", "Pressure 1: ~A"},
-         {"n1", "Moles 1", "Moles 1: ~A"},
-         {"t2", "Temperature 2", "Temperature 2: ~A"},
-         {"v2", "Volume 2", "Volume 2: ~A"},
-         {"p2", "Pressure 2", "Pressure 2: ~A"},
-         {"n2", "Moles 2", "Moles 2: ~A"}},
-        [](std::span<const std::optional<Number>> e) {
-            return rootsolve::combined_gas({.p1 = e[2],
-                                            .v1 = e[1],
-                                            .p2 = e[6],
-                                            .v2 = e[5],
-                                            .n1 = e[3],
-                                            .t1 = e[0],
-                                            .n2 = e[7],
-                                            .t2 = e[4]});
-        },
-        "You're supposed to leave one thing blank! If one\n"
-        "variable remains constant, just put 1 in for it everywhere."};
-    return dialog;
-}
-
-const law_dialog& dialog_of(law which) {
-    switch (which) {
-        case law::boyle:
-            return boyle_dialog();
-        case law::charles:
-            return charles_dialog();
-        case law::ideal_gas:
-            return ideal_gas_dialog();
-        case law::combined_gas:
-            return combined_gas_dialog();
-    }
-    ALEMBRA_ASSERT(false && "every law has a dialogue");
-}
-
 // "~&~A~%" around the expanded message.
 template <class... Args>
 void display_message(values::stream& out, std::string_view control, const Args&... args) {
@@ -199,45 +89,6 @@ std::span<const std::string_view> command_words() { return repl_command_words; }
 const std::string& help_string() {
     static const std::string text = build_help_string();
     return text;
-}
-
-std::optional<values::Number> safe_read_number_from_string(std::string_view text) {
-    try {
-        return values::read_number(text);
-    } catch (const values::error&) {
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
-
-std::span<const law_quantity> law_quantities(law which) { return dialog_of(which).quantities; }
-
-std::string_view not_one_blank_message(law which) { return dialog_of(which).not_one_blank; }
-
-bool just_one_missing(std::span<const std::optional<values::Number>> entries) {
-    std::size_t present = 0;
-    for (const auto& v : entries) present += v.has_value();
-    return present + 1 == entries.size();
-}
-
-std::size_t missing_quantity(std::span<const std::optional<values::Number>> entries) {
-    std::size_t missing = 0;
-    while (missing < entries.size() && entries[missing].has_value()) ++missing;
-    return missing;
-}
-
-std::optional<values::Number> solve_law(law which,
-                                        std::span<const std::optional<values::Number>> entries) {
-    const law_dialog& dialog = dialog_of(which);
-    ALEMBRA_ASSERT(entries.size() == dialog.quantities.size() && just_one_missing(entries));
-    try {
-        rootsolve::secant_result solved = rootsolve::rootsolve(dialog.build(entries));
-        if (solved.estimate) return values::to_single(*solved.estimate);
-    } catch (const values::error&) {
-        // the result does not fit a single float
-    }
-    return std::nullopt;
 }
 
 // --- The session ------------------------------------------------------------
@@ -269,10 +120,10 @@ std::string_view session::feed(std::string_view line) {
                 answer(line);
                 break;
             case awaiting::entry:
-                take_entry(safe_read_number_from_string(line));
+                take_entry(gas_laws::read_entry(line));
                 break;
             case awaiting::menu_choice:
-                take_menu_choice(safe_read_number_from_string(line));
+                take_menu_choice(gas_laws::read_entry(line));
                 break;
             case awaiting::nothing:
                 break;
@@ -390,13 +241,13 @@ void session::answer(std::string_view line) {
             state_ = awaiting::menu_choice;
             return;
         case command::ideal_gas:
-            return start_dialogue(law::ideal_gas);
+            return start_dialogue(gas_laws::law::ideal_gas);
         case command::combined_gas:
-            return start_dialogue(law::combined_gas);
+            return start_dialogue(gas_laws::law::combined_gas);
         case command::boyle:
-            return start_dialogue(law::boyle);
+            return start_dialogue(gas_laws::law::boyle);
         case command::charles:
-            return start_dialogue(law::charles);
+            return start_dialogue(gas_laws::law::charles);
     }
 }
 
@@ -406,24 +257,24 @@ void session::answer_unreadable() {
 }
 
 // Writes the introduction and asks for the first quantity.
-void session::start_dialogue(law which) {
-    const law_dialog& dialog = dialog_of(which);
+void session::start_dialogue(gas_laws::law which) {
+    std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(which);
     law_ = which;
     entries_.clear();
-    entries_.reserve(dialog.quantities.size());
-    values::format(out_, dialog.introduction);
+    entries_.reserve(asked.size());
+    values::format(out_, gas_laws::introduction(which));
     state_ = awaiting::entry;
-    out_.write(dialog.quantities.front().label);  // "~A: "
+    out_.write(asked.front().label);  // "~A: "
     out_.write(": ");
 }
 
 // Every quantity is asked for, whatever the earlier entries were; after the
 // last, the law is solved for the one left blank.
 void session::take_entry(std::optional<values::Number> entry) {
-    const law_dialog& dialog = dialog_of(law_);
+    std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(law_);
     entries_.push_back(std::move(entry));
-    if (entries_.size() < dialog.quantities.size()) {
-        out_.write(dialog.quantities[entries_.size()].label);
+    if (entries_.size() < asked.size()) {
+        out_.write(asked[entries_.size()].label);
         out_.write(": ");
         return;
     }
@@ -435,13 +286,13 @@ void session::take_menu_choice(std::optional<values::Number> choice) {
     if (choice && choice->is_integer()) {
         switch (choice->to_int64().value_or(0)) {
             case 1:
-                return start_dialogue(law::boyle);
+                return start_dialogue(gas_laws::law::boyle);
             case 2:
-                return start_dialogue(law::charles);
+                return start_dialogue(gas_laws::law::charles);
             case 3:
-                return start_dialogue(law::combined_gas);
+                return start_dialogue(gas_laws::law::combined_gas);
             case 4:
-                return start_dialogue(law::ideal_gas);
+                return start_dialogue(gas_laws::law::ideal_gas);
             default:
                 break;
         }
@@ -452,18 +303,18 @@ void session::take_menu_choice(std::optional<values::Number> choice) {
 
 // Solves for the one quantity left blank and shows it as a single float.
 void session::conclude_dialogue() {
-    const law_dialog& dialog = dialog_of(law_);
     std::vector<std::optional<Number>> entries = std::move(entries_);
     entries_.clear();
-    if (!just_one_missing(entries)) {
-        display_message(out_, dialog.not_one_blank);
+    if (!gas_laws::just_one_missing(entries)) {
+        display_message(out_, gas_laws::not_one_blank_message(law_));
         end_of_answer();
         return;
     }
-    const law_quantity& unknown = dialog.quantities[missing_quantity(entries)];
-    std::optional<Number> result = solve_law(law_, entries);
+    const gas_laws::law_quantity& unknown =
+        gas_laws::quantities(law_)[gas_laws::missing_quantity(entries)];
+    std::optional<Number> result = gas_laws::solve(law_, entries);
     if (!result) {
-        display_message(out_, "There is no answer for ~A with those values.", unknown.label);
+        display_message(out_, gas_laws::no_answer_message, unknown.label);
     } else {
         display_message(out_, unknown.result_message, *result);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "alembra/version.hpp"
+#include "gas/gas_laws.hpp"
 #include "numbers/number.hpp"
 #include "query/query_evaluation.hpp"
 #include "text/format.hpp"
@@ -35,36 +36,6 @@ std::span<const std::string_view> command_words();
 
 // The help text, 22 lines with no line break after the last.
 const std::string& help_string();
-
-// The number that the first token of the text denotes, or nothing (also when
-// reading fails in any way). Never evaluates anything.
-std::optional<values::Number> safe_read_number_from_string(std::string_view text);
-
-// The four gas laws, as their dialogues ask for them.
-enum class law { boyle, charles, ideal_gas, combined_gas };
-
-// A quantity of a law: its named argument, the dialogue's prompt label, and
-// the control string that shows it once solved.
-struct law_quantity {
-    std::string_view key;             // "p1"
-    std::string_view label;           // "Pressure 1"
-    std::string_view result_message;  // "Pressure 1: ~A"
-};
-
-// The quantities of a law in the order its dialogue asks for them.
-std::span<const law_quantity> law_quantities(law which);
-// The dialogue's message when not exactly one entry is blank.
-std::string_view not_one_blank_message(law which);
-
-// True when exactly one of the entries is nothing.
-bool just_one_missing(std::span<const std::optional<values::Number>> entries);
-// The index of the first entry that is nothing (the size when none is).
-std::size_t missing_quantity(std::span<const std::optional<values::Number>> entries);
-// The law solved for its one missing entry, as a single float; nothing when
-// the solver finds no root or the root does not fit a single float.
-// Precondition: one entry per quantity, exactly one of them missing.
-std::optional<values::Number> solve_law(law which,
-                                        std::span<const std::optional<values::Number>> entries);
 
 // What the session's next line is read as.
 enum class awaiting {
@@ -118,7 +89,7 @@ class session {
     void answer(std::string_view line);
     void answer_unreadable();
     void reply_unreadable();
-    void start_dialogue(law which);
+    void start_dialogue(gas_laws::law which);
     void take_entry(std::optional<values::Number> entry);
     void take_menu_choice(std::optional<values::Number> choice);
     void conclude_dialogue();
@@ -128,7 +99,7 @@ class session {
     awaiting state_ = awaiting::query;
     values::stream out_;
     query_evaluation::scratch scratch_;
-    law law_ = law::boyle;                                // the dialogue under way
+    gas_laws::law law_ = gas_laws::law::boyle;            // the dialogue under way
     std::vector<std::optional<values::Number>> entries_;  // its entries so far
 };
 

@@ -2,6 +2,7 @@
 // console's answers, and misuse that gives error values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ TEST(Api, ElementByEveryDesignator) {
         EXPECT_EQ(e->symbol, "Kr");
         EXPECT_EQ(e->atomic_number, 36);
         EXPECT_EQ(e->atomic_weight.text, "83.800003");
-        EXPECT_DOUBLE_EQ(*e->atomic_weight.value, 83.80000305175781);
+        EXPECT_EQ(*e->atomic_weight.value, 83.800003);
         EXPECT_EQ(e->electronegativity->text, "0.0");
         EXPECT_EQ(e->oxidation_states, "");
         EXPECT_EQ(e->boiling_point->text, "120.85");
@@ -34,6 +35,34 @@ TEST(Api, ElementByEveryDesignator) {
     EXPECT_FALSE(bh->electronegativity);
     EXPECT_FALSE(bh->boiling_point);
     EXPECT_EQ(alembra::all_elements().size(), 112u);
+}
+
+// A number's double is the nearest double to its printed text, whatever its
+// kind: the weight of water is 18.01528, not the single float widened.
+TEST(Api, EveryDoubleIsTheNearestToItsText) {
+    const auto check = [](const alembra::number& n) {
+        SCOPED_TRACE(n.text);
+        std::string text = n.text;
+        std::replace(text.begin(), text.end(), 'd', 'e');
+        ASSERT_TRUE(n.value);
+        if (text.find('/') == std::string::npos) {
+            EXPECT_EQ(*n.value, std::stod(text));
+        }
+    };
+    for (const alembra::element& e : alembra::all_elements()) {
+        check(e.atomic_weight);
+        if (e.electronegativity) check(*e.electronegativity);
+        if (e.boiling_point) check(*e.boiling_point);
+    }
+    for (std::string_view f : {"H2 O", "C6 H12 O6", "Na Cl", "U F6", "C60"}) {
+        check(alembra::read_formula(f)->weight);
+    }
+    alembra::result<alembra::amount> a = alembra::convert_amount("12 mg H2");
+    check(*a->moles);
+    check(*a->liters);
+    EXPECT_EQ(*a->grams->value, 0.012);  // 3/250, exact: its nearest double
+    EXPECT_EQ(*alembra::read_formula("H2 O")->weight.value, 18.01528);
+    EXPECT_EQ(*alembra::read_entry("0.5d0")->value, 0.5);
 }
 
 TEST(Api, NoElement) {

@@ -77,6 +77,9 @@ TEST(Options, GasLaw) {
         {{"--law", "boyle", "--", "p1=1/2", "v1=2.5", "p2=1e3"},
          alembra::gas_law::boyle,
          {"1/2", "2.5", "1e3", std::nullopt}},
+        {{"--law", "boyle", "p1= 100 ", "v1=2", "v2=4"},  // blanks around a number
+         alembra::gas_law::boyle,
+         {" 100 ", "2", std::nullopt, "4"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.args[1]);
@@ -116,6 +119,11 @@ TEST(Options, UsageErrors) {
          R"(--law boyle: p1=abc: "abc" is no number)"},
         {{"--law", "boyle", "p1=12abc", "v1=2", "v2=4"},
          R"(--law boyle: p1=12abc: "12abc" is no number)"},
+        // A unit after the number would be dropped, as a dialogue drops it.
+        {{"--law", "idealgas", "v=22.4", "n=1", "temp=25 C"},
+         R"(--law idealgas: temp=25 C: only the number is read, not "C"; give the number alone)"},
+        {{"--law", "boyle", "p1=100 kPa at sea level", "v1=2", "v2=4"},
+         R"(--law boyle: p1=100 kPa at sea level: only the number is read, not "kPa at sea level"; give the number alone)"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.args[0]);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, then builds a small outside
-# program against it twice, once through find_package(Alembra) and once
-# through pkg-config, and runs both: each must print the welcome line and the
+# program against it through find_package(Alembra), on the static and on the
+# shared library, and through pkg-config, and a C program on the shared
+# library both ways, and runs each: each must print the welcome line and the
 # Krypton report.
 #
 #   run.sh BUILD_DIR CXX
@@ -13,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" --component development >/dev/null
+cmake --install "$build" --prefix "$work/prefix" --component shlib >/dev/null
 
 check() {
   local program=$1 how=$2
@@ -29,10 +31,17 @@ cmake -S "$here" -B "$work/cmake-build" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 check "$work/cmake-build/outside" "find_package"
+check "$work/cmake-build/outside-shared" "find_package, shared"
+check "$work/cmake-build/outside-c" "find_package, C"
 
 pc_dir=$(dirname "$(find "$work/prefix" -name alembra.pc)")
+libdir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir alembra)
 # shellcheck disable=SC2046
 "$cxx" -std=c++20 "$here/outside.cpp" -o "$work/outside-pc" \
-  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs alembra)
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs alembra) -Wl,-rpath,"$libdir"
 check "$work/outside-pc" "pkg-config"
-echo "the outside program builds and runs through find_package and pkg-config"
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Wextra -pedantic -Werror "$here/outside.c" -o "$work/outside-c-pc" \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs alembra) -Wl,-rpath,"$libdir"
+check "$work/outside-c-pc" "pkg-config, C"
+echo "the outside programs build and run through find_package and pkg-config"
