@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -332,26 +333,31 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
     return ok;
 }
 
-bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::string& err) {
+void unanswerable_line(std::uint64_t number, style how, fixed_text& out, fixed_text& err) {
+    const auto put = [](fixed_text& t, std::string_view piece) {
+        std::memcpy(t.bytes + t.size, piece.data(), piece.size());
+        t.size += piece.size();
+    };
+    const auto put_number = [](fixed_text& t, std::uint64_t n) {
+        t.size = static_cast<std::size_t>(
+            std::to_chars(t.bytes + t.size, t.bytes + sizeof t.bytes, n).ptr - t.bytes);
+    };
+    out.size = err.size = 0;
     if (how.json) {
-        json::writer w(out);
-        object record(w);
-        record.count(R"("line":)", number);
-        record.text(R"("input":)", "");
-        record.text(R"("kind":)", "none");
-        record.boolean(R"("answered":)", false);
-        record.null(R"("suggestion":)");
-        record.text(R"("text":)", alembra::bad_query_text());
-        record.end();
-        w.character('\n');
+        put(out, R"({"line":)");
+        put_number(out, number);
+        put(out, R"(,"input":"","kind":"none","answered":false,"suggestion":null,"text":")");
+        put(out, alembra::bad_query_text());  // needs no escaping
+        put(out, "\"}\n");
     } else {
-        out += alembra::bad_query_text();
-        out += "\n\n";
+        put(out, alembra::bad_query_text());
+        put(out, "\n\n");
     }
     if (!how.quiet) {
-        err += "line " + std::to_string(number) + ": no answer; memory ran out\n";
+        put(err, "line ");
+        put_number(err, number);
+        put(err, ": no answer; memory ran out\n");
     }
-    return false;
 }
 
 bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err) {

@@ -38,9 +38,18 @@ struct style {
 bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
                  std::string& out, std::string& err);
 
-// A line that could not be held or answered in the memory there is: written
-// as a line with no answer whose input is empty. Always false.
-bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::string& err);
+// Text of a bounded length, held where it is made: what needs writing when
+// there is no memory to be had.
+struct fixed_text {
+    char bytes[192];
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes, size}; }
+};
+
+// The record and the diagnostic of a line that could not be held or answered
+// in the memory there is, made without taking any: a line with no answer
+// whose input is empty; no diagnostic when quiet.
+void unanswerable_line(std::uint64_t number, style how, fixed_text& out, fixed_text& err);
 
 // Solves the law of the command line and appends its record to out: plain,
 // the line the dialogue shows ("Pressure 2: 50.0") and a blank line, or, when

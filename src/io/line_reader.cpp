@@ -49,7 +49,7 @@ std::optional<input_line> line_reader::read_line() {
         const bool more = fill();  // may move the unread text to the front
         scanned = start_ + unread;
         if (!more) {
-            if (!eof_) return skip_rest_of_line();  // no room to hold more of it
+            if (!eof_) return skip_rest_of_line(unread > 0);  // no room to hold more of it
             if (start_ == filled_) return std::nullopt;
             consumed_ = filled_;  // a last line without a line break, as it is
             return input_line{held().substr(start_)};
@@ -88,8 +88,10 @@ void line_reader::give_back_room() {
 bool line_reader::make_room() {
     // Doubling keeps the copies (where realloc copies) few; when twice the
     // room cannot be had, one chunk more may still be.
+    // At the last, a little more, so that short lines can still be read when
+    // memory is that short.
     const std::size_t least = filled_ + chunk;
-    for (std::size_t size : {std::max(2 * capacity_, least), least}) {
+    for (std::size_t size : {std::max(2 * capacity_, least), least, filled_ + chunk / 64}) {
         if (void* grown = std::realloc(buffer_, size)) {
             buffer_ = static_cast<char*>(grown);
             capacity_ = size;
@@ -114,7 +116,7 @@ std::size_t line_reader::read_some(char* to, std::size_t size) {
     }
 }
 
-input_line line_reader::skip_rest_of_line() {
+std::optional<input_line> line_reader::skip_rest_of_line(bool started) {
     // What is held of the line is dropped, and so is the room it took, so that
     // the lines after it are answered with the memory it had.
     filled_ = start_ = consumed_ = 0;
@@ -130,7 +132,11 @@ input_line line_reader::skip_rest_of_line() {
         char byte;
         char* to = capacity_ > 0 ? buffer_ : &byte;
         const std::size_t n = read_some(to, capacity_ > 0 ? capacity_ : 1);
-        if (n == 0) break;  // the end of input inside the line
+        if (n == 0) {
+            if (!started) return std::nullopt;  // the end of input, with no line begun
+            break;                              // the end of input inside the line
+        }
+        started = true;
         const void* newline = std::memchr(to, '\n', n);
         if (newline == nullptr) continue;
         if (capacity_ > 0) {

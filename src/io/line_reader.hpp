@@ -53,8 +53,9 @@ class line_reader {
     // Reads once into [to, to + size); the bytes read, 0 at the end of input.
     std::size_t read_some(char* to, std::size_t size);
     // The rest of a line that could not be held: reads on to its line break,
-    // keeping what follows it, and returns the line as too long.
-    input_line skip_rest_of_line();
+    // keeping what follows it, and returns the line as too long. Nothing when
+    // the input ends before any byte of a line that had not `started`.
+    std::optional<input_line> skip_rest_of_line(bool started);
 
     int fd_;
     std::function<void()> before_wait_;
