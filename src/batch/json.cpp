@@ -202,11 +202,19 @@ void append_string(std::string& out, std::string_view bytes) {
 
 void writer::string(std::string_view bytes) {
     character('"');
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t end = piece_end(bytes, i);
-        room(escaped_room(end - i));
-        p_ = write_escaped(p_, bytes.substr(i, end - i));
-        i = end;
+    if (bytes.size() <= piece_size) {  // the common case: escaped in place
+        room(escaped_room(bytes.size()));
+        p_ = write_escaped(p_, bytes);
+    } else {
+        // A piece at a time, each escaped aside and added as long as it came
+        // out, so that the string grows by no more than what it holds.
+        char piece[escaped_room(piece_size)];
+        for (std::size_t i = 0; i < bytes.size();) {
+            const std::size_t end = piece_end(bytes, i);
+            raw({piece,
+                 static_cast<std::size_t>(write_escaped(piece, bytes.substr(i, end - i)) - piece)});
+            i = end;
+        }
     }
     character('"');
 }
@@ -231,7 +239,10 @@ void writer::count(std::uint64_t value) {
 void writer::grow(std::size_t n) {
     constexpr std::size_t step = 1024;
     const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
-    out_.resize(used + std::max(n, step));
+    // A step at a time, but not past the room the string has when n fits it,
+    // which would double that room.
+    const std::size_t least = used + n;
+    out_.resize(std::max(least, std::min(used + step, out_.capacity())));
     p_ = out_.data() + used;
     end_ = out_.data() + out_.size();
 }

@@ -276,6 +276,15 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
                  alembra::answer_kind kind, std::string_view text,
                  const std::optional<std::string>& suggestion, std::string& out) {
     const alembra::answerer::parts parts = answers.last_parts();
+    // Room for the record at once, so that the long texts in it (the line, a
+    // formula, the answer) do not make the buffer grow past them by doubling.
+    std::size_t longest_form = line.size() + text.size() + 1024;
+    if (parts.formula) longest_form += parts.formula->normalized.size();
+    if (parts.formula && parts.formula->suggestion)
+        longest_form += parts.formula->suggestion->size();
+    if (parts.amount) longest_form += parts.amount->formula.size();
+    if (suggestion) longest_form += suggestion->size();
+    out.reserve(out.size() + longest_form);
     json::writer w(out);
     object record(w);
     record.count(R"("line":)", number);
