@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Just above the least memory each program starts in, everything it says is
-true: alembra-batch answers each line or says that memory ran out for it, in
+"""alembra-batch under address-space limits. A long line costs a few bytes of
+memory a byte, so that with that much its record is whole: the line itself
+in JSON, and the spelling suggested for it. And just above the least memory
+each program starts in, everything it says is true: alembra-batch answers each line or says that memory ran out for it, in
 plain text and JSON, with the status that says so, and reads the end of the
 input as no line at all; the console answers each line once, with status 0
 and nothing on standard error. The least memory is found here, by halving,
 as the lowest address-space limit at which the program ends well on empty
 input, or tells its version (it moves as the programs grow).
 
-    memory_floor.py ALEMBRA_BATCH ALEMBRA
+    memory_limits.py ALEMBRA_BATCH ALEMBRA
 """
 import json
 import resource
@@ -82,8 +84,22 @@ def console_problems(console, limit):
     return []
 
 
+def long_line_problems(batch):
+    problems = []
+    mib = 1024 * KIB
+    spaces = b" " * (10 * mib) + b"\n"
+    status, out, _ = run([batch, "--json"], spaces, 40 * mib)
+    if status != 1 or len(out) < len(spaces) or json.loads(out)["input"] != spaces[:-1].decode():
+        problems.append("10 MiB of spaces in 40 MiB: status %d, %r" % (status, out[:200]))
+    symbols = b"H" * (10 * mib) + b"\n"
+    status, out, _ = run([batch, "--json"], symbols, 160 * mib)
+    if status != 1 or json.loads(out or b"{}").get("suggestion") != " ".join("H" * (10 * mib)):
+        problems.append("10 MiB of H in 160 MiB: status %d, %r" % (status, out[:200]))
+    return problems
+
+
 def main(batch, console):
-    failures = []
+    failures = ["alembra-batch: " + p for p in long_line_problems(batch)]
     for name, command, starts, problems in (
             ("alembra-batch", [batch, "--version"], lambda r: r[:2] == (0, b"alembra-batch 0.3\n"),
              lambda l: batch_problems(batch, l)),
