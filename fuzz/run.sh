@@ -64,7 +64,7 @@ dictionary() {
 malloc_limit_mb=32
 pids=()
 for t in "${targets[@]}"; do
-  mkdir -p "$dir/corpus/$t"
+  mkdir -p "$dir/corpus/$t" "$dir/seeds/$t"  # a target that no seeds suit has none
   corpora=("$dir/corpus/$t" "$dir/seeds/$t")
   [ -d "fuzz/corpus/$t" ] && corpora+=("$root/fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && corpora+=("$root/fuzz/regressions/$t")
@@ -100,7 +100,7 @@ if [ $keep -eq 1 ] && [ $failed -eq 0 ]; then
       -malloc_limit_mb="$malloc_limit_mb" "$merged" "$kept" "$dir/corpus/$t" "$dir/seeds/$t" \
       > "$dir/$t.merge.log" 2>&1
     rm -rf "$kept" && mv "$merged" "$kept"
-    echo "fuzz $t: $(ls "$kept" | wc -l) inputs kept in fuzz/corpus/$t ($(du -sh "$kept" | cut -f1))"
+    echo "fuzz $t: $(ls "$kept" | wc -l) inputs kept in fuzz/corpus/$t ($(du -sh --apparent-size "$kept" | cut -f1))"
   done
 fi
 exit $failed
