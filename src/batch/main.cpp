@@ -9,45 +9,43 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/columns.hpp"
+#include "batch/lines.hpp"
 #include "batch/options.hpp"
 #include "batch/output.hpp"
+#include "batch/parallel.hpp"
 #include "batch/report.hpp"
+#include "batch/table.hpp"
 #include "io/line_reader.hpp"
 
 namespace alembra::batch {
 
 namespace {
 
-constexpr int all_answered = 0;
-constexpr int some_unanswered = 1;
-constexpr int usage_error = 2;
+using lines::all_answered;
+using lines::some_unanswered;
+using lines::usage_error;
 
 // Answers the lines one at a time, as they come, and writes each record as
 // soon as it is made; stops early only when standard output can take no more.
 class driver {
    public:
-    explicit driver(report::style how) : how_(how), out_(STDOUT_FILENO), err_(STDERR_FILENO) {}
+    explicit driver(report::style how)
+        : how_(how),
+          out_(STDOUT_FILENO),
+          err_(STDERR_FILENO),
+          answers_({.notation = how.notation}) {}
 
     // False once standard output has failed: nothing after it would be seen.
     bool answer(std::string_view line) {
-        const std::size_t out_mark = out_.buffer().size();
-        const std::size_t err_mark = err_.buffer().size();
         ++count_;
-        try {
-            if (!report::answer_line(count_, line, answers_, how_, out_.buffer(), err_.buffer())) {
-                all_answered_ = false;
-            }
-        } catch (const std::exception&) {  // memory ran out while the record was made
-            out_.buffer().resize(out_mark);
-            err_.buffer().resize(err_mark);
-            record_unanswerable();
-            return !out_.failed();
+        if (!lines::answer_guarded(count_, line, answers_, how_, out_.buffer(), err_.buffer())) {
+            all_answered_ = false;
         }
         written();
         return !out_.failed();
@@ -67,13 +65,16 @@ class driver {
         }
     }
 
-    // Standard input could not be read (a directory, a descriptor not open
-    // for reading): said whatever the options, since lines may have been lost.
+    // Standard input could not be read: said whatever the options, since
+    // lines may have been lost.
     void unreadable_input(int error) {
         all_answered_ = false;
-        put(err_, "alembra-batch: cannot read standard input: ");
-        put(err_, std::strerror(error));
-        put(err_, "\n");
+        try {
+            lines::unreadable_input(err_.buffer(), error);
+        } catch (const std::exception&) {
+            flush();
+            err_.write_unbuffered("alembra-batch: cannot read standard input\n");
+        }
     }
 
     // Standard output first: a diagnostic never comes before the answer it
@@ -86,10 +87,7 @@ class driver {
     // A closed pipe means that the reader has what it wanted: the status is
     // that of the lines answered until then. Any other failure to write lost
     // answers that were made.
-    int status() const {
-        if (out_.failed() && out_.failure() != EPIPE) return some_unanswered;
-        return all_answered_ ? all_answered : some_unanswered;
-    }
+    int status() const { return lines::exit_status(out_, all_answered_); }
 
    private:
     // The record of the count_-th line, which could not be held or answered:
@@ -144,13 +142,28 @@ bool writes_to_input(int fd) {
 }
 
 int run(const options::command_line& c) {
-    const bool from_input = c.what == options::action::answer_lines && c.lines.empty();
-    if (from_input && (writes_to_input(STDOUT_FILENO) || writes_to_input(STDERR_FILENO))) {
+    const bool reads_input = c.table != options::command_line::table_format::none ||
+                             (c.what == options::action::answer_lines && c.lines.empty());
+    if (reads_input && (writes_to_input(STDOUT_FILENO) || writes_to_input(STDERR_FILENO))) {
         write_all(STDERR_FILENO,
                   "alembra-batch: standard input is the file that the output goes to\n");
         return usage_error;
     }
-    driver d({.json = c.json, .quiet = c.quiet});
+    const unsigned threads = c.threads > 0 ? c.threads : parallel::available_threads();
+    if (c.table != options::command_line::table_format::none) {
+        return table::run({.how = c.table == options::command_line::table_format::csv
+                                      ? columns::format::csv
+                                      : columns::format::tsv,
+                           .column = c.column,
+                           .header = c.header,
+                           .quiet = c.quiet,
+                           .threads = threads});
+    }
+    if (c.what == options::action::answer_lines && c.lines.empty() && threads > 1) {
+        return lines::answer_input({.json = c.json, .quiet = c.quiet, .notation = c.notation},
+                                   threads);
+    }
+    driver d({.json = c.json, .quiet = c.quiet, .notation = c.notation});
     if (c.what == options::action::solve_law) {
         d.solve(c);
     } else if (!c.lines.empty()) {

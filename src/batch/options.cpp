@@ -2,6 +2,7 @@
 #include "batch/options.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 
 namespace alembra::batch::options {
@@ -83,6 +84,36 @@ std::optional<std::string> read_quantities(command_line& o,
 
 parsed usage_error(std::string text) { return {std::nullopt, std::move(text)}; }
 
+// The value of an option that takes one, given as "NAME VALUE", "NAME=VALUE"
+// or, for a short NAME, "NAMEVALUE"; i moves past it. Nothing when arg is not
+// that option; the usage error in error when its value is missing.
+std::optional<std::string_view> option_value(std::span<const std::string_view> args, std::size_t& i,
+                                             std::string_view name, std::string& error) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with(name)) return std::nullopt;
+    const std::string_view rest = arg.substr(name.size());
+    if (rest.empty()) {
+        if (i + 1 == args.size()) {
+            error = std::string(name) + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    }
+    if (rest[0] == '=') return rest.substr(1);
+    if (!name.starts_with("--")) return rest;
+    return std::nullopt;  // another long option that starts the same way
+}
+
+// The N of -j N: 1 to 1024.
+std::optional<unsigned> thread_count(std::string_view text) {
+    unsigned n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > 1024) {
+        return std::nullopt;
+    }
+    return n;
+}
+
 }  // namespace
 
 parsed parse(std::span<const std::string_view> args) {
@@ -105,6 +136,54 @@ parsed parse(std::span<const std::string_view> args) {
         } else if (arg == "--version") {
             o.what = action::show_version;
             return {std::move(o), {}};
+        } else if (arg == "--notation" || arg.starts_with("--notation=")) {
+            std::string_view name;
+            if (arg == "--notation") {
+                if (i + 1 == args.size()) return usage_error("--notation needs console or usual");
+                name = args[++i];
+            } else {
+                name = arg.substr(11);
+            }
+            if (name == "console") {
+                o.notation = alembra::notation::console;
+            } else if (name == "usual") {
+                o.notation = alembra::notation::usual;
+            } else {
+                return usage_error("no notation is called \"" + std::string(name) +
+                                   "\"; the notations are console and usual");
+            }
+        } else if (arg == "--csv" || arg == "--tsv") {
+            const auto format =
+                arg == "--csv" ? command_line::table_format::csv : command_line::table_format::tsv;
+            if (o.table != command_line::table_format::none && o.table != format) {
+                return usage_error("--csv and --tsv do not go together");
+            }
+            o.table = format;
+        } else if (arg == "--no-header") {
+            o.header = false;
+        } else if (arg.starts_with("--column")) {
+            std::string error;
+            std::optional<std::string_view> name = option_value(args, i, "--column", error);
+            if (!name) {
+                return usage_error(error.empty() ? "unknown option \"" + std::string(arg) + "\""
+                                                 : error);
+            }
+            o.column = *name;
+            if (o.column.empty()) return usage_error("--column needs a name or a number");
+        } else if (arg.starts_with("-j") || arg.starts_with("--jobs")) {
+            std::string error;
+            std::optional<std::string_view> n =
+                option_value(args, i, arg.starts_with("-j") ? "-j" : "--jobs", error);
+            if (!n) {
+                return usage_error(error.empty() ? "unknown option \"" + std::string(arg) + "\""
+                                                 : error);
+            }
+            std::optional<unsigned> threads = thread_count(*n);
+            if (!threads) {
+                return usage_error("-j " + std::string(*n) +
+                                   ": the threads are a whole number from 1 to 1024");
+            }
+            o.threads = *threads;
         } else if (arg == "--law" || arg.starts_with("--law=")) {
             if (o.law) return usage_error("--law is given twice");
             std::string_view name;
@@ -125,6 +204,17 @@ parsed parse(std::span<const std::string_view> args) {
                                "\" (a line that starts with \"-\" goes after \"--\")");
         }
     }
+    if (o.table != command_line::table_format::none) {
+        if (o.json) return usage_error("--json does not go with --csv or --tsv");
+        if (o.law) return usage_error("--law does not go with --csv or --tsv");
+        if (!plain.empty()) {
+            return usage_error("a table comes on standard input (\"" + std::string(plain[0]) +
+                               "\" is no option)");
+        }
+    } else if (!o.column.empty() || !o.header) {
+        return usage_error(std::string(o.column.empty() ? "--no-header" : "--column") +
+                           " needs --csv or --tsv");
+    }
     if (o.law) {
         o.what = action::solve_law;
         if (std::optional<std::string> error = read_quantities(o, plain)) {
@@ -139,6 +229,7 @@ parsed parse(std::span<const std::string_view> args) {
 std::string_view help_text() {
     return "Usage: alembra-batch [OPTION]... [LINE]...\n"
            "   or: alembra-batch [OPTION]... --law LAW KEY=VALUE...\n"
+           "   or: alembra-batch [OPTION]... --csv|--tsv [--column NAME] < TABLE\n"
            "Answers each LINE as the Alembra console does, or, without any, each line of\n"
            "standard input, with no welcome line and no prompts: an element (\"Kr\",\n"
            "\"krypton\", \"36\"), a formula (\"C6 H12 O6\") or an amount (\"12 mg H2\").\n"
@@ -146,12 +237,24 @@ std::string_view help_text() {
            "  --json         one JSON object per line (JSON Lines), with the fields of the\n"
            "                 answer as well as its text\n"
            "  -q, --quiet    no diagnostics on standard error\n"
+           "  --notation N   how formulas are written: console (the default: elements\n"
+           "                 apart, \"Ca (O H)2\") or usual (as chemists write them,\n"
+           "                 \"Ca(OH)2\", \"CuSO4\u00B75H2O\", \"SO4^2-\"; letter case counts)\n"
            "  --law LAW      solve a gas law for the one quantity left out; the quantities\n"
            "                 follow as KEY=VALUE:\n"
            "                   boyle        p1 v1 p2 v2\n"
            "                   charles      t1 v1 t2 v2\n"
            "                   idealgas     p v n temp (kPa, L, mol, K)\n"
            "                   combinedgas  t1 v1 p1 n1 t2 v2 p2 n2\n"
+           "  --csv, --tsv   standard input is a table (CSV with its quoting, or TSV); each\n"
+           "                 row is written again with four columns appended: weight,\n"
+           "                 console_formula, compound_name and error (empty when the\n"
+           "                 row's formula read whole)\n"
+           "  --column NAME  the column of the formulas, by its header or its number from 1\n"
+           "                 (default: the column headed \"formula\", or the first)\n"
+           "  --no-header    the table's first row is a row like the others\n"
+           "  -j N           answer on N threads (default: one per processor); the output\n"
+           "                 is the same for every N\n"
            "  --             every argument after it is a LINE, even one that starts with -\n"
            "  -h, --help     show this help and exit\n"
            "  --version      show the version and exit\n"
@@ -160,10 +263,12 @@ std::string_view help_text() {
            "answered with the help text; the console's other command words (quit, bye,\n"
            "law, boyle, charles, idealgas, combinedgas) and an empty line are no query.\n"
            "\n"
-           "Exit status: 0 when every line was answered, 1 when some line was not (the\n"
-           "others are still answered), 2 for a usage error.\n"
+           "Exit status: 0 when every line was answered (every row's formula read whole),\n"
+           "1 when some line was not (the others are still answered), 2 for a usage error\n"
+           "(a column that the table does not have among them).\n"
            "\n"
-           "Example: alembra-batch --law boyle p1=100 v1=2 v2=4\n";
+           "Examples: alembra-batch --law boyle p1=100 v1=2 v2=4\n"
+           "          zcat formulas.tsv.gz | alembra-batch --tsv --column formula\n";
 }
 
 }  // namespace alembra::batch::options

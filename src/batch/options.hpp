@@ -27,6 +27,17 @@ struct command_line {
     action what = action::answer_lines;
     bool json = false;   // --json: one JSON object per line
     bool quiet = false;  // --quiet: no diagnostics
+    // --notation: how the formulas of the lines are written
+    alembra::notation notation = alembra::notation::console;
+    // --csv or --tsv: standard input is a table, and --column names the
+    // column of the formulas (empty: the default); --no-header: its first
+    // row is a row like the others.
+    enum class table_format { none, csv, tsv } table = table_format::none;
+    std::string_view column;
+    bool header = true;
+    // -j N: the threads that answer; 0 (the default) for as many as the
+    // processors this process may use.
+    unsigned threads = 0;
     // The lines given as arguments, in order; when there is none, the lines
     // come from standard input.
     std::vector<std::string_view> lines;
@@ -44,6 +55,9 @@ struct command_line {
 // the program's name; the views point into them.
 //
 //   { --json | --quiet | -q | --help | -h | --version | --law NAME | --law=NAME
+//   | --notation NAME | --notation=NAME (console or usual)
+//   | --csv | --tsv | --column NAME | --column=NAME | --no-header
+//   | -j N | -jN | --jobs N | --jobs=N
 //   | -- (every argument after it is a LINE) | LINE }...
 //
 // With --law every LINE is a quantity, KEY=VALUE, with a key of the law
@@ -51,7 +65,9 @@ struct command_line {
 // combinedgas: t1 v1 p1 n1 t2 v2 p2 n2), each at most once, all but one of
 // them given; an empty VALUE marks the one left out. Anything else that
 // starts with "-" is an unknown option. The first --help or --version ends
-// the reading.
+// the reading. A table (--csv or --tsv) comes on standard input only, and
+// neither with --json nor with --law; --column and --no-header need one. N
+// is a whole number from 1 to 1024.
 struct parsed {
     std::optional<command_line> ok;
     std::string error;

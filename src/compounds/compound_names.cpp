@@ -1,61 +1,60 @@
 // Compound notes: the table keyed by formula weight and its look-ups.
 #include "compounds/compound_names.hpp"
 
-#include <atomic>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
-#include "compounds/compounds_table.hpp"
-
 namespace alembra::compound_names {
-namespace {
 
-// Lives for the whole run and is never torn down, like the element table.
-notes_table& raw_table() {
-    static notes_table& notes = *new notes_table;
-    return notes;
-}
-
-// The built-in notes are added on the table's first use, once, as the
-// element table adds its rows.
-std::once_flag builtin_once;
-std::atomic<bool> builtin_ready{false};
-thread_local bool filling_builtin = false;
-
-notes_table& table() {
-    if (!builtin_ready.load(std::memory_order_acquire)) {
-        std::call_once(builtin_once, [] {
-            filling_builtin = true;
-            compounds_table::initialize();
-            filling_builtin = false;
-        });
-        builtin_ready.store(true, std::memory_order_release);
+notes_table::notes_table(std::span<const note_row> rows) {
+    for (const note_row& row : rows) {
+        if (row.description) {
+            defcompound(row.formula, std::string(row.name), std::string(*row.description));
+        } else {
+            defcompound(row.formula, std::string(row.name));
+        }
     }
-    return raw_table();
 }
 
-notes_table& target() { return filling_builtin ? raw_table() : table(); }
-
-}  // namespace
-
-const notes_table& compounds_table() { return table(); }
-
-void defcompound(std::string_view formula, std::string name) {
-    target().insert_or_assign(compounds::formula_weight(compounds::get_compound(formula)),
-                              compound_notes{.name = std::move(name), .description = {}});
+const notes_table& notes_table::builtin() {
+    // Made once, whichever thread gets here first, and never torn down, like
+    // the element table.
+    static const notes_table& table = *new notes_table(note_rows());
+    return table;
 }
 
-void defcompound(std::string_view formula, std::string name, std::string description) {
-    target().insert_or_assign(
+void notes_table::defcompound(std::string_view formula, std::string name) {
+    notes_.insert_or_assign(compounds::formula_weight(compounds::get_compound(formula)),
+                            compound_notes{.name = std::move(name), .description = {}});
+}
+
+void notes_table::defcompound(std::string_view formula, std::string name, std::string description) {
+    notes_.insert_or_assign(
         compounds::formula_weight(compounds::get_compound(formula)),
         compound_notes{.name = std::move(name), .description = std::move(description)});
 }
 
+const compound_notes* notes_table::notes_for_weight(const values::Number& weight) const {
+    auto it = notes_.find(weight);
+    return it == notes_.end() ? nullptr : &it->second;
+}
+
+const compound_notes* notes_table::get_compound_notes(const compounds::compound& c) const {
+    return notes_for_weight(compounds::formula_weight(c));
+}
+
+const compound_notes* notes_table::get_compound_notes(std::string_view formula) const {
+    return get_compound_notes(compounds::get_compound(formula));
+}
+
+const compound_notes* notes_table::get_compound_notes(const values::Number& n) const {
+    return get_compound_notes(compounds::get_compound(n));
+}
+
+const notes_table& compounds_table() { return notes_table::builtin(); }
+
 const compound_notes* notes_for_weight(const values::Number& weight) {
-    const notes_table& notes = table();
-    auto it = notes.find(weight);
-    return it == notes.end() ? nullptr : &it->second;
+    return notes_table::builtin().notes_for_weight(weight);
 }
 
 std::string description_text(const compound_notes* notes) {
@@ -72,15 +71,15 @@ std::string description_text(const compound_notes* notes) {
 }
 
 const compound_notes* get_compound_notes(const compounds::compound& c) {
-    return notes_for_weight(compounds::formula_weight(c));
+    return notes_table::builtin().get_compound_notes(c);
 }
 
 const compound_notes* get_compound_notes(std::string_view formula) {
-    return get_compound_notes(compounds::get_compound(formula));
+    return notes_table::builtin().get_compound_notes(formula);
 }
 
 const compound_notes* get_compound_notes(const values::Number& n) {
-    return get_compound_notes(compounds::get_compound(n));
+    return notes_table::builtin().get_compound_notes(n);
 }
 
 std::string get_compound_description_text(const compounds::compound& c) {
@@ -93,12 +92,6 @@ std::string get_compound_description_text(std::string_view formula) {
 
 std::string get_compound_description_text(const values::Number& n) {
     return description_text(get_compound_notes(n));
-}
-
-void initialize() {
-    std::call_once(builtin_once, [] {});
-    builtin_ready.store(true, std::memory_order_release);
-    raw_table().clear();
 }
 
 }  // namespace alembra::compound_names

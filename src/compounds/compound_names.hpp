@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "compounds/compounds.hpp"
+#include "compounds/note_rows.hpp"
 #include "numbers/number.hpp"
 
 namespace alembra::compound_names {
@@ -31,29 +33,50 @@ struct identity_equal {
     }
 };
 
-using notes_table =
-    std::unordered_map<values::Number, compound_notes, identity_hasher, identity_equal>;
+// A table mapping formula weights to compound notes. The built-in table is
+// made from note_rows() on first use and never changed afterwards, so any
+// number of threads may read it; a table value of one's own (a test's, say)
+// starts empty, or as a copy, and grows by defcompound.
+class notes_table {
+   public:
+    notes_table() = default;
+    // The rows stored one by one as defcompound stores them, in order.
+    explicit notes_table(std::span<const note_row> rows);
 
-// A table mapping formula weights to compound notes. It holds the built-in
-// notes from its first use on; defcompound and initialize change it, and are
-// for building other tables in tests: no look-up may run on another thread
-// meanwhile.
+    // The table of note_rows(), made on the first call.
+    static const notes_table& builtin();
+
+    // Stores the notes under the formula weight of the parsed formula,
+    // replacing any notes stored under the same weight. Throws what parsing
+    // and weighing the formula throw, leaving the table as it was.
+    void defcompound(std::string_view formula, std::string name);
+    void defcompound(std::string_view formula, std::string name, std::string description);
+
+    // The notes stored under a formula weight already computed; nullptr when none.
+    const compound_notes* notes_for_weight(const values::Number& weight) const;
+    // The notes stored under the formula weight of the compound, of the parsed
+    // text, or of the empty compound that a number stands for; nullptr when
+    // none. Throws what parsing and weighing throw.
+    const compound_notes* get_compound_notes(const compounds::compound& c) const;
+    const compound_notes* get_compound_notes(std::string_view formula) const;
+    const compound_notes* get_compound_notes(const values::Number& n) const;
+
+    std::size_t size() const { return notes_.size(); }
+    bool empty() const { return notes_.empty(); }
+
+   private:
+    std::unordered_map<values::Number, compound_notes, identity_hasher, identity_equal> notes_;
+};
+
+// The look-ups below are those of notes_table::builtin(), which
+// compounds_table() returns.
+
 const notes_table& compounds_table();
 
-// Stores the notes under the formula weight of the parsed formula, replacing
-// any notes stored under the same weight. Throws what parsing and weighing
-// the formula throw.
-void defcompound(std::string_view formula, std::string name);
-void defcompound(std::string_view formula, std::string name, std::string description);
-
-// The notes stored under the formula weight of the compound, of the parsed
-// text, or of the empty compound that a number stands for; nullptr when none.
-// Throws what parsing and weighing throw.
 const compound_notes* get_compound_notes(const compounds::compound& c);
 const compound_notes* get_compound_notes(std::string_view formula);
 const compound_notes* get_compound_notes(const values::Number& n);
 
-// The notes stored under a formula weight already computed; nullptr when none.
 const compound_notes* notes_for_weight(const values::Number& weight);
 
 // The text shown after a printed formula for these notes (see below); the
@@ -65,8 +88,5 @@ std::string description_text(const compound_notes* notes);
 std::string get_compound_description_text(const compounds::compound& c);
 std::string get_compound_description_text(std::string_view formula);
 std::string get_compound_description_text(const values::Number& n);
-
-// Empties the table (the built-in notes are then not added on first use).
-void initialize();
 
 }  // namespace alembra::compound_names

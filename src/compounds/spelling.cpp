@@ -1,6 +1,7 @@
 // Respelling formulas with the elements written apart.
 #include "compounds/spelling.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,29 +56,30 @@ class writer {
     bool after_open_ = false;
 };
 
-// Splits a run of letters into symbols, the longest symbol first at each
-// place where the rest of the run still splits; a capital letter inside a
-// piece starts a symbol of its own. Writes the symbols, or nothing and false
-// when no split exists. Worked out from the end of the run, so each place is
-// looked at once, with a byte of room for each letter.
+// Splits a run of letters into symbols and writes them; a capital letter
+// inside a piece starts a symbol of its own. Writes nothing and gives false
+// when no split exists, and when more than one does ("hno" is H N O or H No):
+// a split that is not the only one is a guess. Worked out from the end of
+// the run, so each place is looked at once, with two bytes of room a letter.
 bool split_letters(std::string_view run, writer& out) {
-    // length[i]: the length of the symbol that starts the split of run[i..),
-    // 0 when run[i..) does not split.
+    // ways[i]: how many splits run[i..) has, counted up to 2; length[i]: the
+    // length of the first symbol of one of them.
+    std::vector<std::uint8_t> ways(run.size() + 1, 0);
     std::vector<std::uint8_t> length(run.size() + 1, 0);
-    length[run.size()] = 1;  // the empty rest splits
+    ways[run.size()] = 1;  // the empty rest splits
     for (std::size_t i = run.size(); i-- > 0;) {
         for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
-            if (length[i + n] == 0) continue;
+            if (ways[i + n] == 0) continue;
             bool capital_inside = false;
             for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
             if (capital_inside) continue;
             if (symbol_of(run.substr(i, n)) != nullptr) {
+                ways[i] = static_cast<std::uint8_t>(std::min(2, ways[i] + ways[i + n]));
                 length[i] = static_cast<std::uint8_t>(n);
-                break;
             }
         }
     }
-    if (length[0] == 0) return false;
+    if (ways[0] != 1) return false;
     for (std::size_t i = 0; i < run.size(); i += length[i]) {
         out.element(symbol_of(run.substr(i, length[i]))->symbol());
     }

@@ -1,18 +1,16 @@
-// The element record, the table of elements and its look-ups. The table is
-// built once, on first use, and only read afterwards, so the look-ups by symbol,
-// name and atomic number go through indexes built as the records are added.
+// The element record, the element table and its look-ups. A table keeps
+// indexes by symbol, name and atomic number, built as the records are added,
+// so that those look-ups make no pass over the records.
 #include "elements/elements.hpp"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 
-#include "elements/periodic_table.hpp"
+#include "elements/element_rows.hpp"
 #include "support/error.hpp"
 #include "text/format.hpp"
 
@@ -76,7 +74,6 @@ std::uint32_t symbol_key(std::string_view text) {
 
 class symbol_slots {
    public:
-    void clear() { slots_.fill({}); }
     // Returns false when the key is 0 (the symbol is not all letters).
     bool insert(std::string_view symbol, const element* e) {
         std::uint32_t key = symbol_key(symbol);
@@ -103,54 +100,6 @@ class symbol_slots {
     std::size_t start(std::uint32_t key) const { return (key * 2654435761u >> 8) % slots_.size(); }
     std::array<slot, 512> slots_{};  // at most 512 symbols: far more than the table has
 };
-
-// Invariant: each index maps a key to the first record in search order that
-// has it, which is the record defined last with that key.
-struct table_state {
-    // Every record ever built by defelement; a deque keeps their addresses
-    // fixed, and records live for the whole run, also across initialize().
-    std::deque<element> storage;
-    std::vector<const element*> table;  // search order
-    text_index by_symbol;
-    symbol_slots symbols;              // the symbols made of letters, for the fast look-up
-    bool letters_only_symbols = true;  // then `symbols` holds every symbol
-    text_index by_name;
-    std::unordered_map<std::int64_t, const element*> by_number;
-};
-
-// The table lives for the whole run and is never torn down: exit has nothing
-// to free that the system does not take back anyway.
-table_state& raw_state() {
-    static table_state& s = *new table_state;
-    return s;
-}
-
-void reset(table_state& s);
-
-// The built-in table is filled on the table's first use, once, whichever
-// thread gets there first; every later use only reads it. The pointer is set
-// once the table is complete, so a look-up pays one load for the check.
-std::once_flag builtin_once;
-std::atomic<table_state*> ready_table{nullptr};
-thread_local bool filling_builtin = false;  // defelement is adding the built-in rows
-
-[[gnu::noinline]] table_state& build_table() {
-    std::call_once(builtin_once, [] {
-        reset(raw_state());
-        filling_builtin = true;
-        periodic_table::initialize();
-        filling_builtin = false;
-    });
-    ready_table.store(&raw_state(), std::memory_order_release);
-    return raw_state();
-}
-
-inline table_state& state() {
-    if (table_state* t = ready_table.load(std::memory_order_acquire)) [[likely]] {
-        return *t;
-    }
-    return build_table();
-}
 
 [[noreturn]] void wrong_field(std::string_view field, std::string_view expected,
                               const values::Number& value) {
@@ -207,34 +156,54 @@ element make_element(element_fields fields) {
     return element(std::move(fields));
 }
 
-namespace {
+// Invariant: each index maps a key to the first record in search order that
+// has it, which is the record added last with that key.
+struct element_table::state {
+    std::deque<element> storage;        // a deque keeps the records' addresses fixed
+    std::vector<const element*> table;  // search order
+    text_index by_symbol;
+    symbol_slots symbols;              // the symbols made of letters, for the fast look-up
+    bool letters_only_symbols = true;  // then `symbols` holds every symbol
+    text_index by_name;
+    std::unordered_map<std::int64_t, const element*> by_number;
+};
 
-void reset(table_state& s) {
-    s.table.clear();
-    s.by_symbol.clear();
-    s.symbols.clear();
-    s.letters_only_symbols = true;
-    s.by_name.clear();
-    s.by_number.clear();
+element_table::element_table() : state_(std::make_unique<state>()) {}
+
+element_table::element_table(std::span<const element_row> rows) : element_table() {
     // Room for the whole table, so that building it rehashes nothing.
-    constexpr std::size_t expected_elements = 128;
-    s.table.reserve(expected_elements);
-    s.by_symbol.reserve(expected_elements);
-    s.by_name.reserve(expected_elements);
-    s.by_number.reserve(expected_elements);
+    state& s = *state_;
+    s.table.reserve(rows.size());
+    s.by_symbol.reserve(rows.size());
+    s.by_name.reserve(rows.size());
+    s.by_number.reserve(rows.size());
+    auto single = [](float f) { return values::Number::single_float(f); };
+    auto optional_single = [&single](std::optional<float> f) -> std::optional<values::Number> {
+        if (!f) return std::nullopt;
+        return single(*f);
+    };
+    for (const element_row& row : rows) {
+        defelement(std::string(row.name), single(row.atomic_weight), row.atomic_number,
+                   std::string(row.oxidation_states), optional_single(row.boiling_point),
+                   std::string(row.symbol), optional_single(row.electronegativity));
+    }
 }
 
-}  // namespace
+element_table::element_table(element_table&&) noexcept = default;
+element_table& element_table::operator=(element_table&&) noexcept = default;
+element_table::~element_table() = default;
 
-void initialize() {
-    std::call_once(builtin_once, [] {});  // the built-in rows are no longer wanted
-    ready_table.store(&raw_state(), std::memory_order_release);
-    reset(raw_state());
+const element_table& element_table::builtin() {
+    // Made once, whichever thread gets here first, and never torn down: exit
+    // has nothing to free that the system does not take back anyway.
+    static const element_table& table = *new element_table(element_rows());
+    return table;
 }
 
-void defelement(std::string name, values::Number atomic_weight, values::Number atomic_number,
-                std::string oxidation_states, std::optional<values::Number> boiling_point,
-                std::string symbol, std::optional<values::Number> electronegativity) {
+void element_table::defelement(std::string name, values::Number atomic_weight,
+                               values::Number atomic_number, std::string oxidation_states,
+                               std::optional<values::Number> boiling_point, std::string symbol,
+                               std::optional<values::Number> electronegativity) {
     values::Number weight =
         atomic_weight.is_float() ? atomic_weight : values::to_single(atomic_weight);
     element record = make_element({
@@ -246,7 +215,7 @@ void defelement(std::string name, values::Number atomic_weight, values::Number a
         .symbol = std::move(symbol),
         .electronegativity = optional_float(electronegativity),
     });
-    table_state& s = filling_builtin ? raw_state() : state();
+    state& s = *state_;
     const element* e = &s.storage.emplace_back(std::move(record));
     s.table.insert(s.table.begin(), e);
     s.by_symbol.insert_or_assign(e->symbol(), e);
@@ -255,37 +224,38 @@ void defelement(std::string name, values::Number atomic_weight, values::Number a
     if (auto n = e->atomic_number().to_int64()) s.by_number.insert_or_assign(*n, e);
 }
 
-const std::vector<const element*>& elements_table() { return state().table; }
+const std::vector<const element*>& element_table::records() const { return state_->table; }
 
-const element* find_element_if(const std::function<bool(const element&)>& predicate) {
-    for (const element* e : state().table) {
+const element* element_table::find_element_if(
+    const std::function<bool(const element&)>& predicate) const {
+    for (const element* e : state_->table) {
         if (predicate(*e)) return e;
     }
     return nullptr;
 }
 
-const element* symbol_element(std::string_view symbol) {
-    const table_state& s = state();
+const element* element_table::symbol_element(std::string_view symbol) const {
+    const state& s = *state_;
     if (s.letters_only_symbols) return s.symbols.find(symbol);
     const text_index& index = s.by_symbol;
     auto it = index.find(symbol);
     return it == index.end() ? nullptr : it->second;
 }
 
-const element* name_element(std::string_view name) {
-    const text_index& index = state().by_name;
+const element* element_table::name_element(std::string_view name) const {
+    const text_index& index = state_->by_name;
     auto it = index.find(name);
     return it == index.end() ? nullptr : it->second;
 }
 
-const element* text_element(std::string_view text) {
+const element* element_table::text_element(std::string_view text) const {
     if (const element* e = symbol_element(text)) return e;
     return name_element(text);
 }
 
-const element* atomic_number_element(const values::Number& n) {
+const element* element_table::atomic_number_element(const values::Number& n) const {
     if (auto k = n.to_int64()) {
-        const auto& index = state().by_number;
+        const auto& index = state_->by_number;
         auto it = index.find(*k);
         return it == index.end() ? nullptr : it->second;
     }
@@ -293,11 +263,11 @@ const element* atomic_number_element(const values::Number& n) {
     return find_element_if([&n](const element& e) { return e.atomic_number() == n; });
 }
 
-const element* find_element_if_slot_near(const slot_accessor& accessor,
-                                         const values::Number& target) {
+const element* element_table::find_element_if_slot_near(const slot_accessor& accessor,
+                                                        const values::Number& target) const {
     const element* best = nullptr;
     std::optional<values::Number> best_distance;
-    for (const element* e : state().table) {
+    for (const element* e : state_->table) {
         std::optional<values::Number> value = accessor(*e);
         if (!value) continue;  // absent: never a candidate
         values::Number distance = values::abs(target - *value);
@@ -309,22 +279,22 @@ const element* find_element_if_slot_near(const slot_accessor& accessor,
     return best;
 }
 
-const element* atomic_weight_element(const values::Number& target) {
+const element* element_table::atomic_weight_element(const values::Number& target) const {
     return find_element_if_slot_near(
         [](const element& e) -> std::optional<values::Number> { return e.atomic_weight(); },
         target);
 }
 
-const element* boiling_point_element(const values::Number& target) {
+const element* element_table::boiling_point_element(const values::Number& target) const {
     return find_element_if_slot_near([](const element& e) { return e.boiling_point(); }, target);
 }
 
-const element* electronegativity_element(const values::Number& target) {
+const element* element_table::electronegativity_element(const values::Number& target) const {
     return find_element_if_slot_near([](const element& e) { return e.electronegativity(); },
                                      target);
 }
 
-const element* get_element(const designator& d, get_element_options options) {
+const element* element_table::get_element(const designator& d, get_element_options options) const {
     const element* found = nullptr;
     if (const auto* record = std::get_if<const element*>(&d)) {
         found = *record;
@@ -343,6 +313,43 @@ const element* get_element(const designator& d, get_element_options options) {
     }
     if (found == nullptr && options.error_p) not_found(d);
     return found;
+}
+
+const std::vector<const element*>& elements_table() { return element_table::builtin().records(); }
+
+const element* find_element_if(const std::function<bool(const element&)>& predicate) {
+    return element_table::builtin().find_element_if(predicate);
+}
+// The look-ups of every element of a formula: the table's look-up made in
+// place, with nothing between the caller and the index but the check that
+// the built-in table is made.
+[[gnu::flatten]] const element* symbol_element(std::string_view symbol) {
+    return element_table::builtin().symbol_element(symbol);
+}
+const element* name_element(std::string_view name) {
+    return element_table::builtin().name_element(name);
+}
+[[gnu::flatten]] const element* text_element(std::string_view text) {
+    return element_table::builtin().text_element(text);
+}
+const element* atomic_number_element(const values::Number& n) {
+    return element_table::builtin().atomic_number_element(n);
+}
+const element* find_element_if_slot_near(const slot_accessor& accessor,
+                                         const values::Number& target) {
+    return element_table::builtin().find_element_if_slot_near(accessor, target);
+}
+const element* atomic_weight_element(const values::Number& target) {
+    return element_table::builtin().atomic_weight_element(target);
+}
+const element* boiling_point_element(const values::Number& target) {
+    return element_table::builtin().boiling_point_element(target);
+}
+const element* electronegativity_element(const values::Number& target) {
+    return element_table::builtin().electronegativity_element(target);
+}
+const element* get_element(const designator& d, get_element_options options) {
+    return element_table::builtin().get_element(d, options);
 }
 
 }  // namespace alembra::elements

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "elements/element_rows.hpp"
 #include "numbers/number.hpp"
 
 namespace alembra::elements {
@@ -33,8 +36,8 @@ struct element_fields {
     std::optional<values::Number> electronegativity = values::Number::single_float(0.0f);
 };
 
-// One chemical element. Immutable once built; a record made by defelement
-// keeps its address for the whole run, even after initialize().
+// One chemical element. Immutable once built; a record keeps its address for
+// as long as the table that made it lives.
 class element {
    public:
     const std::string& name() const { return fields_.name; }
@@ -63,47 +66,82 @@ element make_element(element_fields fields);
 // (only an integer is a valid atomic number; other numbers are a type error).
 using designator = std::variant<const element*, std::string, name_word, values::Number>;
 
-// The table holds the built-in elements from its first use on; nothing needs
-// to set it up. The two operations below change it, and are for building
-// other tables in tests: no look-up may run on another thread meanwhile.
+// The nearest-value look-ups read a field through an accessor.
+using slot_accessor = std::function<std::optional<values::Number>(const element&)>;
 
-// Empties the element table (the built-in rows are then not added on first
-// use).
-void initialize();
+struct get_element_options {
+    bool error_p = false;
+};
 
-// Adds an element at the front of the table (so it is searched first). The
-// weight, boiling point and electronegativity are converted to floats (an
-// exact value becomes the nearest single float); absent stays absent.
-void defelement(std::string name, values::Number atomic_weight, values::Number atomic_number,
-                std::string oxidation_states, std::optional<values::Number> boiling_point,
-                std::string symbol, std::optional<values::Number> electronegativity);
+// An element table: records in search order (the record added last comes
+// first) and the look-ups over them. The built-in table is made from
+// element_rows() on first use and never changed afterwards, so any number of
+// threads may read it; a table value of one's own (a test's, say) starts
+// empty and grows by defelement. Moving a table keeps its records' addresses;
+// it is not copied, since its indexes point into its own records.
+class element_table {
+   public:
+    element_table();
+    // The rows added one by one as defelement adds them, in order.
+    explicit element_table(std::span<const element_row> rows);
+    element_table(element_table&&) noexcept;
+    element_table& operator=(element_table&&) noexcept;
+    ~element_table();
 
-// The table in search order: the element defined last comes first.
+    // The table of element_rows(), made on the first call.
+    static const element_table& builtin();
+
+    // Adds an element at the front of the table (so it is searched first). The
+    // weight, boiling point and electronegativity are converted to floats (an
+    // exact value becomes the nearest single float); absent stays absent.
+    // Throws what make_element throws, leaving the table as it was.
+    void defelement(std::string name, values::Number atomic_weight, values::Number atomic_number,
+                    std::string oxidation_states, std::optional<values::Number> boiling_point,
+                    std::string symbol, std::optional<values::Number> electronegativity);
+
+    // The records in search order.
+    const std::vector<const element*>& records() const;
+
+    // The first element in search order for which the predicate holds, or nullptr.
+    const element* find_element_if(const std::function<bool(const element&)>& predicate) const;
+    // Whole-text comparison without regard to letter case; nullptr when none.
+    const element* symbol_element(std::string_view symbol) const;
+    const element* name_element(std::string_view name) const;
+    // The look-up of a string or a name word's text: by symbol, then by name.
+    const element* text_element(std::string_view text) const;
+    // The element whose atomic number is numerically equal to n; nullptr when none.
+    const element* atomic_number_element(const values::Number& n) const;
+    // The element whose field (read by the accessor; absent values are never
+    // candidates) is nearest to the target; the first in search order on a
+    // tie; nullptr when the table is empty or no element has a value.
+    const element* find_element_if_slot_near(const slot_accessor& accessor,
+                                             const values::Number& target) const;
+    const element* atomic_weight_element(const values::Number& target) const;
+    const element* boiling_point_element(const values::Number& target) const;
+    const element* electronegativity_element(const values::Number& target) const;
+    // As the free get_element below, over this table.
+    const element* get_element(const designator& d, get_element_options options = {}) const;
+
+   private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+// The look-ups below are those of element_table::builtin().
+
+// The built-in table in search order: "Zirconium" first, "Actinium" last.
 const std::vector<const element*>& elements_table();
 
-// The first element in search order for which the predicate holds, or nullptr.
 const element* find_element_if(const std::function<bool(const element&)>& predicate);
-// Whole-text comparison without regard to letter case; nullptr when none.
 const element* symbol_element(std::string_view symbol);
 const element* name_element(std::string_view name);
-// The look-up of a string or a name word's text: by symbol, then by name.
 const element* text_element(std::string_view text);
-// The element whose atomic number is numerically equal to n; nullptr when none.
 const element* atomic_number_element(const values::Number& n);
-
-// The element whose field (read by the accessor; absent values are never
-// candidates) is nearest to the target; the first in search order on a tie;
-// nullptr when the table is empty or no element has a value.
-using slot_accessor = std::function<std::optional<values::Number>(const element&)>;
 const element* find_element_if_slot_near(const slot_accessor& accessor,
                                          const values::Number& target);
 const element* atomic_weight_element(const values::Number& target);
 const element* boiling_point_element(const values::Number& target);
 const element* electronegativity_element(const values::Number& target);
-
-struct get_element_options {
-    bool error_p = false;
-};
 
 // A record is returned as it is; a string or name word is tried as a symbol,
 // then as a name; an integer as an atomic number. Returns nullptr when nothing

@@ -37,45 +37,51 @@ const std::string& symbol_of(const element* e) { return deref(e, "element_symbol
 
 }  // namespace
 
-bool test_elements() {
+bool test_elements(const element_table& table) {
     using values::Number;
     return unittest::check({
         {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"Kr\")) \"Krypton\")",
-         [] { return name_of(symbol_element("Kr")) == "Krypton"; }},
+         [&table] { return name_of(table.symbol_element("Kr")) == "Krypton"; }},
         {"(STRING= (ELEMENT-NAME (SYMBOL-ELEMENT \"o\")) \"Oxygen\")",
-         [] { return name_of(symbol_element("o")) == "Oxygen"; }},
+         [&table] { return name_of(table.symbol_element("o")) == "Oxygen"; }},
         {"(STRING= (ELEMENT-SYMBOL (NAME-ELEMENT \"gold\")) \"Au\")",
-         [] { return symbol_of(name_element("gold")) == "Au"; }},
+         [&table] { return symbol_of(table.name_element("gold")) == "Au"; }},
         {"(STRING= (ELEMENT-NAME (ATOMIC-NUMBER-ELEMENT 12)) \"Magnesium\")",
-         [] { return name_of(atomic_number_element(Number(12))) == "Magnesium"; }},
+         [&table] { return name_of(table.atomic_number_element(Number(12))) == "Magnesium"; }},
         {"(STRING= (ELEMENT-NAME (ATOMIC-WEIGHT-ELEMENT 16)) \"Oxygen\")",
-         [] { return name_of(atomic_weight_element(Number(16))) == "Oxygen"; }},
+         [&table] { return name_of(table.atomic_weight_element(Number(16))) == "Oxygen"; }},
         {"(STRING= (ELEMENT-NAME (BOILING-POINT-ELEMENT 120.0)) \"Krypton\")",
-         [] { return name_of(boiling_point_element(Number::single_float(120.0f))) == "Krypton"; }},
+         [&table] {
+             return name_of(table.boiling_point_element(Number::single_float(120.0f))) == "Krypton";
+         }},
         {"(STRING= (ELEMENT-NAME (ELECTRONEGATIVITY-ELEMENT 4.0)) \"Fluorine\")",
-         [] {
-             return name_of(electronegativity_element(Number::single_float(4.0f))) == "Fluorine";
+         [&table] {
+             return name_of(table.electronegativity_element(Number::single_float(4.0f))) ==
+                    "Fluorine";
          }},
     });
 }
 
-bool test_get_element() {
+bool test_get_element(const element_table& table) {
     using values::Number;
     return unittest::check({
         {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Kr\")) \"Krypton\")",
-         [] { return name_of(get_element(std::string("Kr"))) == "Krypton"; }},
+         [&table] { return name_of(table.get_element(std::string("Kr"))) == "Krypton"; }},
         {"(STRING= (ELEMENT-NAME (GET-ELEMENT \"Lead\")) \"Lead\")",
-         [] { return name_of(get_element(std::string("Lead"))) == "Lead"; }},
+         [&table] { return name_of(table.get_element(std::string("Lead"))) == "Lead"; }},
         {"(NULL (GET-ELEMENT \"Unobtainium\"))",
-         [] { return get_element(std::string("Unobtainium")) == nullptr; }},
+         [&table] { return table.get_element(std::string("Unobtainium")) == nullptr; }},
         {"(STRING= (ELEMENT-NAME (GET-ELEMENT (SYMBOL-ELEMENT \"Kr\"))) \"Krypton\")",
-         [] { return name_of(get_element(symbol_element("Kr"))) == "Krypton"; }},
+         [&table] { return name_of(table.get_element(table.symbol_element("Kr"))) == "Krypton"; }},
         {"(STRING= (ELEMENT-NAME (GET-ELEMENT 82)) \"Lead\")",
-         [] { return name_of(get_element(Number(82))) == "Lead"; }},
+         [&table] { return name_of(table.get_element(Number(82))) == "Lead"; }},
         {"(STRING= (ELEMENT-NAME (GET-ELEMENT 'PB)) \"Lead\")",
-         [] { return name_of(get_element(name_word{"PB"})) == "Lead"; }},
+         [&table] { return name_of(table.get_element(name_word{"PB"})) == "Lead"; }},
     });
 }
+
+bool test_elements() { return test_elements(element_table::builtin()); }
+bool test_get_element() { return test_get_element(element_table::builtin()); }
 
 bool test_temperature_conversions() {
     return unittest::check({

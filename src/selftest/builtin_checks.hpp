@@ -4,12 +4,18 @@
 // function with a type_error.
 #pragma once
 
+#include "elements/elements.hpp"
+
 namespace alembra::builtin_checks {
 
-// The look-ups by symbol, name, atomic number and nearest field value.
+// The look-ups by symbol, name, atomic number and nearest field value, in the
+// built-in table or the one given.
 bool test_elements();
-// get_element on each kind of designator.
+bool test_elements(const elements::element_table& table);
+// get_element on each kind of designator, in the built-in table or the one
+// given.
 bool test_get_element();
+bool test_get_element(const elements::element_table& table);
 // Celsius to kelvin and back.
 bool test_temperature_conversions();
 // Two metric-prefix multiplications.

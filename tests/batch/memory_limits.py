@@ -58,9 +58,8 @@ def batch_problems(batch, limit):
             records[0] not in (KRYPTON, BAD) or records[1] != BAD or
             not set(diagnostics) <= {b"Xx: no answer", b"line 1: no answer; memory ran out",
                                      b"line 2: no answer; memory ran out",
-                                     # Memory running out inside the engine's answer
-                                     # still reads as a line without one.
-                                     b"Kr: no answer"} or
+                                     b"Kr: no answer; memory ran out",
+                                     b"Xx: no answer; memory ran out"} or
             len(diagnostics) != (records[0] == BAD) + 1):
         problems.append("plain: status %d, %r, %r" % (status, out[:200], err[:200]))
     status, out, err = run([batch, "--json"], b"Kr\nXx\n", limit)

@@ -91,6 +91,37 @@ TEST(Options, GasLaw) {
     }
 }
 
+TEST(Options, TablesAndThreads) {
+    using table = options::command_line::table_format;
+    struct row {
+        std::vector<std::string_view> args;
+        table format;
+        std::string_view column;
+        bool header;
+        unsigned threads;
+    };
+    const row rows[] = {
+        {{}, table::none, "", true, 0},
+        {{"--csv"}, table::csv, "", true, 0},
+        {{"--tsv", "--column", "formula"}, table::tsv, "formula", true, 0},
+        {{"--csv", "--column=2", "--no-header"}, table::csv, "2", false, 0},
+        {{"--tsv", "--tsv", "-q"}, table::tsv, "", true, 0},
+        {{"-j", "8"}, table::none, "", true, 8},
+        {{"-j1"}, table::none, "", true, 1},
+        {{"--jobs=3", "--csv"}, table::csv, "", true, 3},
+        {{"--jobs", "1024"}, table::none, "", true, 1024},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.args.empty() ? "(none)" : std::string(r.args[0]));
+        options::parsed p = parse(r.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.ok->table, r.format);
+        EXPECT_EQ(p.ok->column, r.column);
+        EXPECT_EQ(p.ok->header, r.header);
+        EXPECT_EQ(p.ok->threads, r.threads);
+    }
+}
+
 TEST(Options, UsageErrors) {
     struct row {
         std::vector<std::string_view> args;
@@ -119,6 +150,21 @@ TEST(Options, UsageErrors) {
          R"(--law boyle: p1=abc: "abc" is no number)"},
         {{"--law", "boyle", "p1=12abc", "v1=2", "v2=4"},
          R"(--law boyle: p1=12abc: "12abc" is no number)"},
+        {{"--csv", "--tsv"}, "--csv and --tsv do not go together"},
+        {{"--csv", "--json"}, "--json does not go with --csv or --tsv"},
+        {{"--tsv", "--law", "boyle"}, "--law does not go with --csv or --tsv"},
+        {{"--csv", "H2 O"}, R"(a table comes on standard input ("H2 O" is no option))"},
+        {{"--column", "2"}, "--column needs --csv or --tsv"},
+        {{"--no-header"}, "--no-header needs --csv or --tsv"},
+        {{"--csv", "--column"}, "--column needs a value"},
+        {{"--csv", "--column="}, "--column needs a name or a number"},
+        {{"--csv", "--columns=2"}, R"(unknown option "--columns=2")"},
+        {{"-j"}, "-j needs a value"},
+        {{"-j", "0"}, "-j 0: the threads are a whole number from 1 to 1024"},
+        {{"-j1025"}, "-j 1025: the threads are a whole number from 1 to 1024"},
+        {{"--jobs=-2"}, "-j -2: the threads are a whole number from 1 to 1024"},
+        {{"-j", "four"}, "-j four: the threads are a whole number from 1 to 1024"},
+        {{"--jobsx"}, R"(unknown option "--jobsx")"},
         // A unit after the number would be dropped, as a dialogue drops it.
         {{"--law", "idealgas", "v=22.4", "n=1", "temp=25 C"},
          R"(--law idealgas: temp=25 C: only the number is read, not "C"; give the number alone)"},

@@ -9,9 +9,7 @@
 #include <string_view>
 
 #include "compounds/compounds.hpp"
-#include "compounds/compounds_table.hpp"
 #include "elements/elements.hpp"
-#include "elements/periodic_table.hpp"
 #include "grammar/parsing.hpp"
 #include "numbers/number.hpp"
 #include "support/error.hpp"
@@ -25,12 +23,8 @@ using compound_names::get_compound_notes;
 
 class CompoundNotes : public ::testing::Test {
    protected:
-    // Every test starts from the full table, so tests that define notes of
-    // their own change nothing for the others.
-    void SetUp() override {
-        compound_names::initialize();
-        compounds_table::initialize();
-    }
+    // A copy of the built-in table, for the tests that define notes of their own.
+    compound_names::notes_table table = compound_names::compounds_table();
 };
 
 struct row {
@@ -39,7 +33,7 @@ struct row {
     std::string_view key;
 };
 
-// Keep in sync with compounds_table.cpp.
+// Keep in sync with note_rows.cpp.
 constexpr row rows[] = {
     {"Na Cl", "table salt", "58.442474"},
     {"C6 H12 O6", "glucose", "180.15768"},
@@ -135,24 +129,27 @@ TEST_F(CompoundNotes, NothingForNonFormulas) {
 TEST_F(CompoundNotes, KeysCompareByKindAndValue) {
     // The empty formula weighs the integer 0, and so does whatever a number
     // stands for; a count of 0 weighs the single float 0.0, a different key.
-    compound_names::defcompound("", "nothing at all");
-    const compound_names::compound_notes* notes = get_compound_notes(values::Number(5));
+    table.defcompound("", "nothing at all");
+    const compound_names::compound_notes* notes = table.get_compound_notes(values::Number(5));
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->name, std::string("nothing at all"));
     EXPECT_EQ(notes->description, std::nullopt);
-    EXPECT_EQ(get_compound_notes("H0"), nullptr);
+    EXPECT_EQ(table.get_compound_notes("H0"), nullptr);
 }
 
 TEST_F(CompoundNotes, LaterDefinitionReplacesTheNotesOfTheSameWeight) {
-    compound_names::defcompound("O O", "oxygen, twice", "same weight as O2");
-    EXPECT_EQ(get_compound_description_text("O2"), " (oxygen, twice, same weight as O2)");
-    EXPECT_EQ(compound_names::compounds_table().size(), std::size(rows));
+    table.defcompound("O O", "oxygen, twice", "same weight as O2");
+    EXPECT_EQ(compound_names::description_text(table.get_compound_notes("O2")),
+              " (oxygen, twice, same weight as O2)");
+    EXPECT_EQ(table.size(), std::size(rows));
+    // The built-in table is not changed.
+    EXPECT_EQ(get_compound_description_text("O2"), " (diatomic oxygen)");
 }
 
-TEST_F(CompoundNotes, InitializeEmptiesTheTable) {
-    compound_names::initialize();
-    EXPECT_TRUE(compound_names::compounds_table().empty());
-    EXPECT_EQ(get_compound_description_text("H2 O"), "");
+TEST_F(CompoundNotes, AnEmptyTableFindsNothing) {
+    const compound_names::notes_table empty;
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(empty.get_compound_notes("H2 O"), nullptr);
 }
 
 }  // namespace

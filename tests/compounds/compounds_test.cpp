@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "compounds/compound_names.hpp"
-#include "compounds/compounds_table.hpp"
 #include "elements/elements.hpp"
-#include "elements/periodic_table.hpp"
 #include "grammar/parsing.hpp"
 #include "numbers/number.hpp"
 #include "support/error.hpp"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "elements/elements.hpp"
-#include "elements/periodic_table.hpp"
 #include "selftest/builtin_checks.hpp"
 #include "support/error.hpp"
 #include "text/format.hpp"
@@ -30,11 +29,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // empty test-name list.
 class Harness : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() {
-        unittest::initialize();
-        elements::initialize();
-        periodic_table::initialize();
-    }
+    static void SetUpTestSuite() { unittest::initialize(); }
     void SetUp() override {
         unittest::report_output().buffer().clear();
         unittest::initialize();
@@ -211,10 +206,9 @@ TEST_F(Harness, BuiltInChecksReportThePbNameWord) {
 }
 
 TEST_F(Harness, BuiltInChecksFailWithoutTheTable) {
-    elements::initialize();
-    EXPECT_THROW(builtin_checks::test_elements(), values::type_error);
+    const elements::element_table empty;
+    EXPECT_THROW(builtin_checks::test_elements(empty), values::type_error);
     EXPECT_EQ(take_output(), "");  // the first check reads a field of nothing
-    periodic_table::initialize();
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// Answering lines in alembra-batch: each line's record made whole or not at
+// all, and the lines of standard input answered on several threads with
+// their records written in input order.
+#pragma once
+
+#include <alembra/alembra.hpp>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "batch/output.hpp"
+#include "batch/report.hpp"
+
+namespace alembra::batch::lines {
+
+inline constexpr int all_answered = 0;
+inline constexpr int some_unanswered = 1;
+inline constexpr int usage_error = 2;
+
+// The exit status of a run: all_answered when every line was answered and
+// standard output took every record, or its reader closed it (it has what it
+// wanted then); some_unanswered otherwise.
+int exit_status(const output::sink& out, bool every_line_answered);
+
+// Answers the number-th line as report::answer_line does, appending to out
+// and err. When memory runs out while the record is made, what it had
+// appended is taken back and the record of a line that could not be answered
+// stands in its place. True when the line was answered.
+bool answer_guarded(std::uint64_t number, std::string_view line, alembra::answerer& answers,
+                    report::style how, std::string& out, std::string& err);
+
+// The record of the number-th line, which could not be held or answered (as
+// report::unanswerable_line); nothing when even that cannot be made. Always
+// false.
+bool unanswerable_guarded(std::uint64_t number, report::style how, std::string& out,
+                          std::string& err);
+
+// Appends the diagnostic of standard input that could not be read (a
+// directory, a descriptor not open for reading), with the reason, the errno
+// of the failed read.
+void unreadable_input(std::string& err, int error);
+
+// Answers each line of standard input on the given number of threads (more
+// than one), writing the records on standard output and the diagnostics on
+// standard error exactly as one thread does. The exit status.
+int answer_input(report::style how, unsigned threads);
+
+// Whether input can be read from the descriptor without waiting.
+bool input_waiting(int fd);
+
+}  // namespace alembra::batch::lines
