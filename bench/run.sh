@@ -250,6 +250,33 @@ for case in long_formula:"5 MiB formula line" long_word:"5 MiB word" \
   eval "path_$name=$(field mean_s "$report")"
 done
 
+# Instructions a line (callgrind counts them the same on a busy machine as
+# on an idle one), on the first 100,000 lines of each workload.
+instructions=()
+if command -v valgrind >/dev/null; then
+  head -n 100000 "$mixed" >"$data/mixed_100k.txt"
+  head -n 100000 "$formulas" >"$data/formulas_100k.txt"
+  # per_line PROGRAM ARGS... < INPUT: the instructions it runs, per line.
+  per_line() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      sed -n 's/.*Collected : //p' | awk '{ print int($1 / 100000) }'
+  }
+  echo
+  echo "== instructions a line (callgrind, 100000 lines each)"
+  for w in mixed formulas; do
+    input=$data/${w}_100k.txt
+    bytes=$("$alembra" <"$input" | wc -c)
+    ir=$(per_line "$alembra" <"$input")
+    floor=$(per_line "$tools/floor_echo" "$bytes" 100000 <"$input")
+    printf '%-34s %10s   floor echo %s   ratio %s\n' "$w" "$ir" "$floor" "$(calc "$ir / $floor")"
+    instructions+=("$w:$ir:$floor")
+    if [ -n "$against" ]; then
+      other=$(per_line "$against" <"$input")
+      printf '%-34s %10s   ratio %s\n' "  the other build" "$other" "$(calc "$other / $floor")"
+    fi
+  done
+fi
+
 echo
 echo "== targets (ratio measured, goal beside it; nothing is asserted)"
 row() { printf '%-52s %10s   goal %s\n' "$1" "$2" "$3"; }
@@ -257,6 +284,10 @@ row "mixed lines/s / 1,000,000" "$(calc "$mixed_lines / $mixed_s / 1000000")" ">
 row "formula-weight lines/s / 83,000" "$(calc "$mixed_lines / $formula_s / 83000")" ">= 10"
 row "mixed time / floor echo time" "$(calc "$mixed_s / $mixed_echo_s")" "a small factor"
 row "formula-weight time / floor echo time" "$(calc "$formula_s / $formula_echo_s")" "a small factor"
+for entry in "${instructions[@]}"; do
+  IFS=: read -r w ir floor <<<"$entry"
+  row "$w instructions a line / floor echo's" "$(calc "$ir / $floor")" "<= 2.5"
+done
 row "query lines: batch lines/s / console lines/s" "$(calc "$queries_s / $queries_batch_s")" ">= 1"
 row "query lines: batch --json lines/s / console lines/s" "$(calc "$queries_s / $queries_json_s")" ">= 0.5"
 row "formula-weight: batch lines/s / console lines/s" "$(calc "$formula_s / $formula_batch_s")" ">= 1"
