@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string scratch;
         std::string out;
         // Values that need quoting or escaping, written after every record.
-        const columns::answer_columns appended{"1.5", "a,b", "say \"x\"", "tab\there\nand\\"};
-        const std::vector<std::string> appended_values = {"1.5", "a,b", "say \"x\"",
+        const columns::answer_columns appended{"1.5", "Ca (O H)2", "say, \"x\"",
+                                               "tab\there\nand\\"};
+        const std::vector<std::string> appended_values = {"1.5", "Ca (O H)2", "say, \"x\"",
                                                           "tab\there\nand\\"};
         while (std::optional<columns::record> r = records.next()) {
             if (r->too_long) continue;
