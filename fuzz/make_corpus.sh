@@ -42,6 +42,16 @@ mkdir -p "$out/api" "$out/batch"
 cp "$out/query"/* "$out/api/" 2> /dev/null || true
 cp "$out/query"/* "$out/batch/" 2> /dev/null || true
 
+# Formulas as chemists write them, for the usual notation's reader, besides
+# the lines.
+rm -rf "$work/pieces" && mkdir "$work/pieces"
+printf '%s\n' 'CuSO4·5H2O' 'Ca3(PO4)2' '[Fe(CN)6]3-' 'K4[Fe(CN)6]' '{[Co(NH3)6]}Cl3' \
+  'SO4^2-' 'SO4(2-)' 'Fe3+' 'Fe+3' 'NH4+' 'C22H22N5O2-' 'C6H5O7-3' 'H₂O' 'SO₄²⁻' \
+  'C34 H32 Fe N4 O4' 'O4 S -2' 'Na2B4O7•10H2O' 'CH3(CH2)14COOH' 'H2O)' '(H2O' 'Fe0.95O' |
+  split -l 1 -a 6 - "$work/pieces/u"
+cp "$out/query"/* "$work/pieces/" 2> /dev/null || true
+keep_pieces "$out/usual"
+
 rm -rf "$work/pieces" && mkdir "$work/pieces"
 cat "${transcripts[@]}" | tr -s ' \t\r' '\n\n\n' | split -l 1 -a 6 - "$work/pieces/w"
 keep_pieces "$out/number"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "alembra/alembra.hpp"
 #include "session/text_interface.hpp"
 
 namespace alembra {
@@ -16,7 +17,7 @@ namespace alembra {
 namespace {
 
 std::string run(std::string_view input) {
-    text_interface::session s;
+    session s;
     return text_interface::run_to_end(s, input, "\x03");
 }
 

@@ -5,7 +5,7 @@
 # report, a timeout, running out of memory, or a single allocation larger than
 # the allocation limit.
 #
-#   fuzz/run.sh SECONDS [TARGET...]     TARGET: api batch compound number query repl table
+#   fuzz/run.sh SECONDS [TARGET...]     TARGET: api batch compound number query repl table usual
 #
 # The corpora grow in $ALEMBRA_FUZZ_DIR (default build-fuzz/libfuzzer), so a
 # later run goes on from where the last one stopped; findings are written to
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 dir=$(realpath -m "${ALEMBRA_FUZZ_DIR:-$root/build-fuzz/libfuzzer}")
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(api batch compound number query repl table)
+[ ${#targets[@]} -gt 0 ] || targets=(api batch compound number query repl table usual)
 cxx=$(command -v clang++-14 || command -v clang++)
 jobs=$(nproc)
 
@@ -35,7 +35,7 @@ bash fuzz/make_corpus.sh "$dir/seeds"
 
 dictionary() {
   case $1 in
-    api | batch | query | repl | table) echo "-dict=$root/fuzz/alembra.dict" ;;
+    api | batch | query | repl | table | usual) echo "-dict=$root/fuzz/alembra.dict" ;;
     number) echo "-dict=$root/fuzz/number.dict" ;;
   esac
 }

@@ -36,17 +36,24 @@ ensure_packages() {
 # What building and running the program needs. The big-number and float-text
 # libraries other than GMP and the standard library (Boost.Multiprecision,
 # {fmt}) are header-only; the tests build the number layer with each of them.
-build_packages=(g++ cmake make libgmp-dev libedit-dev)
+# The SQLite extension needs SQLite's headers, the Python package pybind11
+# and Python's headers (Debian's Python, which the package is built for).
+build_packages=(g++ cmake make libgmp-dev libedit-dev libsqlite3-dev pybind11-dev python3-dev)
 # What the tests need besides: GoogleTest, the format check, the terminal and
 # pipe tests, the memory check, the fuzz targets (clang with libFuzzer),
 # pkg-config for the outside program built against the installed library,
 # lintian for the Debian package, and the number layer's other backends
 # (Boost.Multiprecision, {fmt}), against which the number tests run too,
 # Google Benchmark, whose micro-benchmarks are built to keep them compiling,
-# mandoc, whose lint checks the manual pages, and tmux, a real terminal whose
-# screen the terminal test reads.
+# mandoc, whose lint checks the manual pages, tmux, a real terminal whose
+# screen the terminal test reads, and for the SQL and Python doors the sqlite3
+# program, pytest, mypy, numpy and pandas (whose types the package gives when
+# they are installed), and pip with setuptools and pybind11's build helpers
+# for `pip install`.
 test_packages=(libgtest-dev clang-format python3 valgrind clang-14 libclang-rt-14-dev pkgconf lintian
-  libboost-dev libfmt-dev libbenchmark-dev mandoc tmux)
+  libboost-dev libfmt-dev libbenchmark-dev mandoc tmux
+  sqlite3 python3-pytest mypy python3-numpy python3-pandas python3-pip python3-setuptools
+  python3-pybind11)
 # What building the Debian package needs besides: dpkg-buildflags and
 # dpkg-shlibdeps (which CPack runs for the dependencies), and file, with
 # which CPack finds the executables among the packaged files.

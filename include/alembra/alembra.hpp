@@ -4,8 +4,10 @@
 // same engine:
 //   - an element by symbol, name or atomic number, with its fields;
 //   - a formula ("C6 H12 O6"): its normalised form, common name, formula
-//     weight, and how much of the text was read as the formula (so that a
-//     caller can tell that "H2O" was read as "H2", and suggest "H2 O");
+//     weight, composition and Hill formula, and how much of the text was
+//     read as the formula (so that a caller can tell that "H2O" was read as
+//     "H2", and suggest "H2 O"); or a formula in the usual notation ("H2O",
+//     "CuSO4·5H2O", "SO4^2-"), read strictly;
 //   - an amount ("12 mg H2"): its moles, grams and litres at STP;
 //   - a gas law with one quantity left out, solved for it;
 //   - the answer text of a line exactly as the console prints it, one line
@@ -16,8 +18,10 @@
 // ("83.800003", "3/250", "0.5d0"), and as the nearest double where there is
 // one.
 //
-// Contract for every function here: no exception leaves it; a result that
-// cannot be given is an error value that says why. No set-up call is
+// Contract for every function here: no exception leaves it (each is
+// noexcept); a result that cannot be given is an error value that says why.
+// When memory runs out, the error (errc::out_of_memory) is made without
+// taking any. No set-up call is
 // needed: the built-in tables are built on first use, once, safely across
 // threads. Separate sessions and calls on separate threads share nothing that
 // changes; one session must not be used from two threads at once.
@@ -42,7 +46,7 @@
 namespace alembra {
 
 // The version of the engine, ALEMBRA_VERSION_STRING ("0.3").
-std::string_view version();
+std::string_view version() noexcept;
 
 // ---------------------------------------------------------------- results
 
@@ -56,8 +60,25 @@ enum class errc {
 
 struct error {
     errc code = errc::not_found;
-    std::string message;  // a short English sentence for a person
+    // A short English sentence for a person, quoting the offending part of
+    // the input where there is one ("no element 'Xx'").
+    std::string message;
+    // Where the offending part stands in the text given, in bytes: "Xx" in
+    // "H2Xx" is at offset 2, length 2. Both 0 when no part of it is to blame
+    // (out of memory, no solution).
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    // For a text that is no formula in the console's notation but is one in
+    // the usual notation, its spelling in the console's ("NaCl": "Na Cl"), as
+    // formula::suggestion.
+    std::optional<std::string> suggestion;
 };
+
+namespace detail {
+// Stops the program: value() was asked of a result that holds an error,
+// which is a fault of the caller.
+[[noreturn]] void value_of_error() noexcept;
+}  // namespace detail
 
 // A value, or the error that stands in its place.
 template <class T>
@@ -69,14 +90,18 @@ class result {
     bool has_value() const { return v_.index() == 0; }
     explicit operator bool() const { return has_value(); }
 
-    // The value; without one, an empty value (T's default) rather than a fault.
+    // The value. Precondition: has_value(); asking a result that holds an
+    // error for its value stops the program (an assertion), since no value
+    // could stand in for it without hiding the caller's fault.
     const T& value() const& {
         const T* v = std::get_if<0>(&v_);
-        return v != nullptr ? *v : empty<T>();
+        if (v == nullptr) detail::value_of_error();
+        return *v;
     }
     T value() && {
         T* v = std::get_if<0>(&v_);
-        return v != nullptr ? std::move(*v) : T{};
+        if (v == nullptr) detail::value_of_error();
+        return std::move(*v);
     }
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
@@ -122,44 +147,110 @@ struct element {
 // The element named by its symbol or name in any letter case ("Kr", "kr",
 // "krypton"), or by its atomic number written in digits ("36"). errc::not_found
 // when none has it.
-result<element> find_element(std::string_view designator);
+result<element> find_element(std::string_view designator) noexcept;
 // The element of an atomic number; errc::not_found outside 1 to 112 (or
 // wherever the table has none).
-result<element> find_element(std::int64_t atomic_number);
-// Every element, in the order the console searches them.
-std::vector<element> all_elements();
+result<element> find_element(std::int64_t atomic_number) noexcept;
+// Every element, in the order the console searches them; empty when memory
+// runs out.
+std::vector<element> all_elements() noexcept;
 
 // --------------------------------------------------------------- formulas
 
-// A formula as the console reads it: elements written apart, groups in
-// parentheses, each count right after its element or group ("Ca (O H)2").
+// How formulas are written in the text given.
+enum class notation {
+    // As the console reads them: elements written apart, groups in
+    // parentheses, each count right after its element or group ("Ca (O H)2").
+    // Symbols in any letter case ("co" is Co); the reading stops where the
+    // text stops fitting ("H2O" is read as H2).
+    console,
+    // As chemists write them ("Ca(OH)2", "[Cu(NH3)4]SO4", "CuSO4·5H2O"):
+    // symbols by their letter case ("CO" is carbon and oxygen, "Co" cobalt);
+    // brackets ( ) [ ] { }; counts in digits or subscripts ("H₂O"); hydrates
+    // and adducts after "·", "•", "⋅", "." or "*" with a leading count; a
+    // charge at the end ("Fe3+", "Fe+3", "SO4^2-", "SO4(2-)", "SO₄²⁻",
+    // "[Fe(CN)6]3-", "NH4+", "C6H5O7-3"); the spaced form with a trailing
+    // charge ("C34 H32 Fe N4 O4", "O4 S -2"). Read whole or not at all: any
+    // text that does not fit is an error that points at it.
+    usual,
+};
+
+struct reading_options {
+    alembra::notation notation = alembra::notation::console;
+};
+
+// One element's part of a formula.
+struct element_share {
+    std::string symbol;             // "H"
+    number count;                   // "12": a whole number
+    number mass;                    // the atomic weight times the count, g/mol
+    std::optional<number> percent;  // of the formula weight; absent when that is 0
+};
+
+// A formula as read from the text.
 struct formula {
-    std::string normalized;                  // "C6 H12 O6"
+    std::string normalized;                  // "C6 H12 O6", as the console prints it
     std::optional<std::string> name;         // "glucose", when Alembra knows it
     std::optional<std::string> description;  // "a simple sugar", when it has one
-    number weight;                           // g/mol
-    // How many bytes of the text the formula took up. The reading stops at
-    // the first place the text no longer fits: "H2O" is read as H2 (2 bytes).
+    // g/mol. A charged formula weighs as the neutral one: the electrons are
+    // not counted.
+    number weight;
+    // The charge written after a formula in the usual notation ("SO4^2-":
+    // -2); always 0 in the console's notation, which writes none.
+    std::int64_t charge = 0;
+    // Each element once, in the order it first stands in the formula, with
+    // its count summed over the formula ("Cu S O4 (H2 O)5": Cu 1, S 1, O 9,
+    // H 10).
+    std::vector<element_share> composition;
+    // The formula in Hill order: carbon, then hydrogen, then the other
+    // elements by symbol; without carbon, all by symbol. A count of 1 is not
+    // written. The form to join and deduplicate formula data by.
+    std::string hill;         // "C2H6O", "ClNa"
+    std::string hill_spaced;  // "C2 H6 O", "Cl Na"
+    // How many bytes of the text the formula took up. In the console's
+    // notation the reading stops at the first place the text no longer fits:
+    // "H2O" is read as H2 (2 bytes). In the usual notation, the whole text
+    // but the spaces after it.
     std::size_t read_length = 0;
     // Whether nothing but spaces follows what was read.
     bool read_whole = false;
-    // When the text was not read whole: a spelling with the elements written
-    // apart that is read whole, if one can be found ("H2 O" for "H2O", "Na Cl"
-    // for "NaCl", "Ca3 (P O4)2" for "Ca3(PO4)2", "Cu S O4 (H2 O)5" for
-    // "CuSO4·5H2O").
+    // The names of the elements whose symbol the text wrote in another
+    // letter case, which the console's reading folds ("CO2" is read as Co2:
+    // {"Cobalt"}); once each, in order. Empty in the usual notation.
+    std::vector<std::string> folded;
+    // When the console's reading of the text differs from its reading in the
+    // usual notation (only part of it read, "H2O"; a letter's case folded,
+    // "CO2"): the usual reading's spelling in the console's notation ("H2 O",
+    // "C O2"). Text all in small letters is respelled only when it splits
+    // into symbols one way alone ("nacl" is Na Cl, but "hno3" could be H N O3
+    // or H No3). Never set in the usual notation.
     std::optional<std::string> suggestion;
+    // With a suggestion, a sentence that says why: "read as H2; H2O in the
+    // usual notation is H2 O", "read as Co2, cobalt; CO2 in the usual
+    // notation is C O2". Empty otherwise.
+    std::string hint;
 };
 
-// The formula at the start of the text. errc::not_found when no formula
-// starts it (and no suggestion does either); errc::invalid_input, with
-// the message naming it, for a count that is no whole number or an element
-// that is not in the table.
-result<formula> read_formula(std::string_view text);
+// The formula of the text, read in the notation asked for.
+//
+// In the console's notation, the formula at the start of the text:
+// errc::not_found when no formula starts it; errc::invalid_input for a count
+// that is no whole number, an element that is not in the table, or a weight
+// that no float holds. The error's message quotes the offending part and its
+// offset and length point at it; its suggestion is what formula::suggestion
+// would be ("NaCl": no element 'NaCl', suggestion "Na Cl").
+//
+// In the usual notation: errc::invalid_input for any text that is no formula
+// there, whole, with the offending part: an unknown symbol ("no element
+// 'Xx'"), a small letter where a symbol starts, a group never closed or
+// closing none, an empty group, a count that is no positive whole number, a
+// charge with no formula or too large, or text that follows the formula.
+result<formula> read_formula(std::string_view text, reading_options options = {}) noexcept;
 
-// A spelling of the text with the elements written apart that the formula
-// grammar reads whole, or nothing when none is found or the text reads whole
-// already.
-std::optional<std::string> suggest_spelling(std::string_view text);
+// The suggestion that read_formula gives for the text in the console's
+// notation, also when no formula starts it ("NaCl": "Na Cl"); nothing when
+// the console reads the text whole as the usual notation does.
+std::optional<std::string> suggest_spelling(std::string_view text) noexcept;
 
 // ---------------------------------------------------------------- amounts
 
@@ -171,13 +262,25 @@ struct amount {
     std::optional<number> grams;
     std::optional<number> liters;  // of an ideal gas at 273.15 K and 101300 Pa
     std::string formula;           // the formula, normalised
+    std::int64_t charge = 0;       // as formula::charge
+    // How many bytes of the line the amount took up, up to the end of what
+    // was read as its formula ("18 g H2O", whose formula is read as H2: 7).
+    std::size_t read_length = 0;
+    // Whether nothing but spaces follows what was read.
+    bool read_whole = false;
+    // As formula::suggestion and formula::hint, for the formula in the line,
+    // the suggestion being the whole line respelled ("18 g H2 O").
+    std::optional<std::string> suggestion;
+    std::string hint;
 };
 
 // The amount line: a number, a unit with an optional metric prefix, and a
-// formula, separated by spaces. errc::not_found when the line has not that
-// shape; errc::invalid_input when it has but cannot be converted (an unknown
-// prefix, an element not in the table, no formula).
-result<amount> convert_amount(std::string_view line);
+// formula in the notation asked for, separated by spaces. errc::not_found
+// when the line has not that shape; errc::invalid_input when it has but
+// cannot be converted (an unknown prefix, an element not in the table, no
+// formula; in the usual notation, any error of read_formula, its offset
+// counted in the line).
+result<amount> convert_amount(std::string_view line, reading_options options = {}) noexcept;
 
 // --------------------------------------------------------------- gas laws
 
@@ -193,16 +296,16 @@ struct gas_quantity {
 // The quantities of a law in the order its dialogue asks for them: boyle p1
 // v1 p2 v2; charles t1 v1 t2 v2; ideal_gas p v n temp (kPa, L, mol, K);
 // combined_gas t1 v1 p1 n1 t2 v2 p2 n2.
-std::span<const gas_quantity> quantities(gas_law law);
+std::span<const gas_quantity> quantities(gas_law law) noexcept;
 
 // The law by name: "boyle", "charles", "idealgas" or "ideal_gas",
 // "combinedgas" or "combined_gas"; nothing for any other text.
-std::optional<gas_law> find_gas_law(std::string_view name);
+std::optional<gas_law> find_gas_law(std::string_view name) noexcept;
 
 // A dialogue entry read as the dialogues read it: the number that its first
 // token denotes ("100", "1/2", "2.5", "1e3"; what follows is ignored), or
 // nothing for a blank entry or one that is no number ("abc", "12abc").
-std::optional<number> read_entry(std::string_view text);
+std::optional<number> read_entry(std::string_view text) noexcept;
 
 struct gas_solution {
     std::string_view key;  // the quantity solved for
@@ -218,7 +321,7 @@ struct gas_solution {
 // errc::invalid_input when the count of entries is wrong or not exactly one is
 // left out; errc::no_solution when the law has no answer for those values.
 result<gas_solution> solve_gas_law(gas_law law,
-                                   std::span<const std::optional<std::string>> entries);
+                                   std::span<const std::optional<std::string>> entries) noexcept;
 
 // -------------------------------------------------------------- any line
 
@@ -229,54 +332,74 @@ enum class answer_kind {
     help,      // the help text, for "help" and "?"
     command,   // "quit", "bye" or a dialogue command, which have no answer text
     none,      // nothing understood the line: the bad-query text
+    // Memory ran out while the answer was worked out; the console shows the
+    // bad-query text, but the line may well have an answer.
+    out_of_memory,
 };
 
 struct answer {
     answer_kind kind = answer_kind::none;
     // What the console prints for the line at its prompt, without the blank
-    // line after it; empty for a command.
+    // line after it; empty for a command, and when memory ran out.
     std::string text;
 };
 
 // The answer to one line typed at the console's prompt.
-answer answer_line(std::string_view line);
+answer answer_line(std::string_view line) noexcept;
 
-// An answer as an answerer gives it, its text held by the answerer.
+// An answer as an answerer gives it, its texts held by the answerer and
+// valid until its next call.
 struct answer_view {
     answer_kind kind = answer_kind::none;
-    std::string_view text;  // as answer::text; valid until the answerer's next call
-    // For a compound answer: how many bytes of the line the formula took up,
-    // as read_formula's read_length ("H2O", read as H2: 2); 0 for any other
-    // kind.
+    std::string_view text;  // as answer::text
+    // For a compound answer, how many bytes of the line the formula took up,
+    // as read_formula's read_length ("H2O", read as H2: 2); for an amount
+    // answer, up to the end of its formula, as amount::read_length; 0 for
+    // any other kind.
     std::size_t read_length = 0;
+    // For a compound or amount answer, its suggestion and hint (as
+    // formula::suggestion and formula::hint); for a line without an answer,
+    // the suggestion of suggest_spelling. Empty when there is none, and
+    // always when memory ran out.
+    std::string_view suggestion;
+    std::string_view hint;
 };
 
 // Answers one line after another as answer_line does, keeping its storage
 // from line to line, so that a long run of lines costs no allocation per
-// line. One answerer must not be used from two threads at once.
+// line. Each line is read once: the answer, its suggestion and its parts all
+// come from that reading. One answerer must not be used from two threads at
+// once.
 class answerer {
    public:
-    answerer();
+    // In the usual notation, a line is answered as the console answers the
+    // console's spelling of the formula in it ("CuSO4·5H2O" as "Cu S O4 (H2
+    // O)5", "18 g H2O" as "18 g H2 O"); a line that is no formula there is
+    // answered only as an element ("krypton", "36"), and otherwise has no
+    // answer, its parts giving the reading's error.
+    explicit answerer(reading_options options = {}) noexcept;
     ~answerer();
     answerer(answerer&&) noexcept;
     answerer& operator=(answerer&&) noexcept;
 
     // The answer to one line typed at the console's prompt, as answer_line
-    // gives it.
-    answer_view answer(std::string_view line);
+    // gives it (in the console's notation).
+    answer_view answer(std::string_view line) noexcept;
 
     // The structured results behind the last answer: for an element answer
     // the element (as find_element gives it for the line), for a compound
-    // answer the formula (as read_formula gives it, the suggested spelling
-    // included), for an amount answer the amount (as convert_amount gives
-    // it); nothing else. All absent before the first answer, and when memory
-    // runs out while they are made.
+    // answer the formula (as read_formula gives it), for an amount answer the
+    // amount (as convert_amount gives it); for a line without an answer,
+    // why, where the reading says (the usual notation's error, with its
+    // offset), and its suggestion. All absent before the first answer, and
+    // when memory runs out while they are made.
     struct parts {
         std::optional<alembra::element> element;
         std::optional<alembra::formula> formula;
         std::optional<alembra::amount> amount;
+        std::optional<alembra::error> error;
     };
-    parts last_parts() const;
+    parts last_parts() const noexcept;
 
    private:
     struct impl;
@@ -284,12 +407,12 @@ class answerer {
 };
 
 // "Error: bad query. Have you read the manual?"
-std::string_view bad_query_text();
+std::string_view bad_query_text() noexcept;
 // The help text, exactly as "help" prints it.
-std::string_view help_text();
+std::string_view help_text() noexcept;
 // The nine command words: "quit", "bye", "help", "?", "idealgas",
 // "combinedgas", "boyle", "charles", "law".
-std::span<const std::string_view> command_words();
+std::span<const std::string_view> command_words() noexcept;
 
 // ---------------------------------------------------------------- session
 
@@ -318,6 +441,9 @@ class session {
     std::string_view start();
     // One line as typed, without its line break.
     std::string_view feed(std::string_view line);
+    // A line that could not be held at all (too long for the memory there
+    // is): answered as a line that has no answer, a blank entry in a dialogue.
+    std::string_view feed_unreadable();
     // The end of the input: the rest of a dialogue is read as blank entries
     // (as the console does), and the session finishes.
     std::string_view finish_input();

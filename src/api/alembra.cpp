@@ -7,9 +7,11 @@
 #include <unordered_map>
 
 #include "amounts/conversions.hpp"
+#include "compounds/composition.hpp"
 #include "compounds/compound_names.hpp"
 #include "compounds/compounds.hpp"
 #include "compounds/spelling.hpp"
+#include "compounds/usual_notation.hpp"
 #include "elements/elements.hpp"
 #include "gas/gas_laws.hpp"
 #include "grammar/query_parsing.hpp"
@@ -23,22 +25,45 @@
 
 namespace alembra {
 
+namespace detail {
+
+void value_of_error() noexcept {
+    ALEMBRA_ASSERT_MESSAGE(false, "value() of an alembra::result that holds an error");
+    std::abort();
+}
+
+}  // namespace detail
+
 namespace {
 
-error out_of_memory() { return error{errc::out_of_memory, "Memory ran out."}; }
+// The error of memory running out. Its message fits the string's own room,
+// so making it takes no memory.
+error out_of_memory() noexcept {
+    static_assert(sizeof("Memory ran out.") <= 16);
+    return error{errc::out_of_memory, "Memory ran out.", 0, 0, std::nullopt};
+}
+
+// An error with its message, or the error of memory running out when the
+// message cannot be made.
+error error_of(errc code, std::string_view message, std::size_t offset = 0,
+               std::size_t length = 0) noexcept {
+    try {
+        return error{code, std::string(message), offset, length, std::nullopt};
+    } catch (const std::exception&) {
+        return out_of_memory();
+    }
+}
 
 // Runs the body and turns whatever it throws into an error value: every call
 // of the interface goes through here.
 template <class T, class Body>
-result<T> guarded(Body&& body) {
+result<T> guarded(Body&& body) noexcept {
     try {
         return body();
-    } catch (const std::bad_alloc&) {
-        return out_of_memory();
     } catch (const values::error& e) {
-        return error{errc::invalid_input, e.what()};
-    } catch (const std::exception& e) {  // a length_error of a huge text, say
-        return error{errc::out_of_memory, e.what()};
+        return error_of(errc::invalid_input, e.what());
+    } catch (const std::exception&) {  // bad_alloc, or a length_error of a huge text
+        return out_of_memory();
     }
 }
 
@@ -105,14 +130,33 @@ element public_element(const elements::element& e) {
     return found->second;
 }
 
-error no_element(std::string_view what) {
-    return error{errc::not_found,
-                 values::format(values::to_text, "No element is called ~S.", what)};
+constexpr std::size_t law_count = 4;
+
+std::vector<gas_quantity> quantities_of(gas_law law) {
+    std::vector<gas_quantity> out;
+    for (const gas_laws::law_quantity& q : gas_laws::quantities(law)) {
+        out.push_back({q.key, q.label});
+    }
+    return out;
 }
+
+using usual_notation::quoted;
+
+error no_element(std::string_view what) {
+    return error{errc::not_found, "no element " + quoted(what), 0, what.size(), std::nullopt};
+}
+
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_letter(char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
 
 // Whether nothing but spaces follows the first `read` bytes of the text.
 bool only_spaces_after(std::string_view text, std::size_t read) {
     return text.find_first_not_of(' ', read) == std::string_view::npos;
+}
+
+std::string_view without_trailing_spaces(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? text.substr(0, 0) : text.substr(0, end + 1);
 }
 
 // The formula at the start of the text, read as the answers read it: its
@@ -132,59 +176,250 @@ read_result read_text(std::string_view text) {
     return r;
 }
 
-// Whether the text reads whole as a formula whose elements are all in the
-// table. Raises nothing for a text that is no such formula, since this is
-// asked of every line without an answer, and raising costs far more than the
-// reading.
-bool reads_whole(std::string_view text) {
-    const read_result r = read_text(text);
-    return r.is_formula() && only_spaces_after(text, r.length);
-}
-
-std::optional<std::string> suggestion_for(std::string_view text) {
-    std::optional<std::string> candidate = spelling::respell(text);
-    if (!candidate || *candidate == text) return std::nullopt;
+// The formula of the text in the usual notation, spelled the console's way,
+// for a suggestion: the usual reading, or, for text all in small letters,
+// its symbols split apart when they split one way only. Nothing when neither
+// gives a formula that the console reads whole and weighs.
+std::optional<std::string> usual_spelling(std::string_view text) {
+    std::optional<std::string> spelled;
+    if (std::any_of(text.begin(), text.end(), is_upper)) {
+        usual_notation::outcome o = usual_notation::read(text);
+        if (!o.formula) return std::nullopt;
+        spelled = std::move(o.formula->spelling);
+    } else {
+        spelled = spelling::respell(text);
+        if (!spelled) return std::nullopt;
+    }
     try {
-        const read_result r = read_text(*candidate);
-        // One that weighs too much for a float is no help either.
-        if (!r.is_formula() || !r.found.weight || !only_spaces_after(*candidate, r.length)) {
+        const read_result r = read_text(*spelled);
+        if (!r.is_formula() || !r.found.weight || !only_spaces_after(*spelled, r.length)) {
             return std::nullopt;
         }
     } catch (const values::error&) {
-        return std::nullopt;
+        return std::nullopt;  // nested too deeply
     }
-    return candidate;
+    return spelled;
 }
 
-constexpr std::size_t law_count = 4;
-
-std::vector<gas_quantity> quantities_of(gas_law law) {
-    std::vector<gas_quantity> out;
-    for (const gas_laws::law_quantity& q : gas_laws::quantities(law)) {
-        out.push_back({q.key, q.label});
+// Whether the letters that the console read are exactly those it printed:
+// then every element was written as its symbol, and no letter's case was
+// folded. (Names such as "carbon" and folded symbols both fail this, and are
+// told apart by the slower count of elements.)
+bool same_letters(std::string_view read, std::string_view printed) {
+    std::size_t j = 0;
+    for (const char c : read) {
+        if (!is_letter(c)) continue;
+        while (j < printed.size() && !is_letter(printed[j])) ++j;
+        if (j == printed.size() || printed[j] != c) return false;
+        ++j;
     }
+    while (j < printed.size() && !is_letter(printed[j])) ++j;
+    return j == printed.size();
+}
+
+// What the usual notation has to say about the console's reading of a
+// formula's text: the elements whose case was folded, and when the usual
+// reading differs, its spelling and a sentence on why.
+struct advice {
+    std::vector<const elements::element*> folded;
+    std::optional<std::string> suggestion;  // of the formula's text alone
+    std::string hint;
+};
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (is_upper(c)) c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// `text` is the formula's text, `printed` and `length` the console's reading
+// of it.
+advice advise(std::string_view text, std::string_view printed, std::size_t length) {
+    advice out;
+    const bool whole = only_spaces_after(text, length);
+    if (!same_letters(text.substr(0, length), printed)) {
+        if (std::optional<composition::counted> c = composition::count_elements(text)) {
+            out.folded = std::move(c->folded);
+        }
+    }
+    if (whole && out.folded.empty()) return out;
+    std::optional<std::string> spelled = usual_spelling(text);
+    if (!spelled) return out;
+    const read_result again = read_text(*spelled);
+    if (whole && again.printed == printed) return out;  // the same reading after all
+    std::string hint = "read as ";
+    hint += printed;
+    for (const elements::element* e : out.folded) {
+        hint += ", ";
+        hint += lower(e->name());
+    }
+    hint += "; ";
+    hint += without_trailing_spaces(text);
+    hint += " in the usual notation is ";
+    hint += *spelled;
+    out.hint = std::move(hint);
+    out.suggestion = std::move(spelled);
     return out;
 }
 
-awaiting public_state(text_interface::awaiting a) {
-    switch (a) {
-        case text_interface::awaiting::query:
-            return awaiting::query;
-        case text_interface::awaiting::entry:
-            return awaiting::entry;
-        case text_interface::awaiting::menu_choice:
-            return awaiting::menu_choice;
-        case text_interface::awaiting::nothing:
-            return awaiting::nothing;
+std::vector<std::string> folded_names(const std::vector<const elements::element*>& folded) {
+    std::vector<std::string> out;
+    out.reserve(folded.size());
+    for (const elements::element* e : folded) out.push_back(e->name());
+    return out;
+}
+
+// The suggestion for a line that has no answer: the whole line respelled, an
+// amount's formula respelled within it.
+std::optional<std::string> suggestion_for_unanswered(std::string_view line) {
+    if (std::optional<query_parsing::query_parse_result> q = query_parsing::amount_query(line)) {
+        std::optional<std::string> spelled = usual_spelling(q->compound);
+        if (!spelled) return std::nullopt;
+        const std::size_t begin = static_cast<std::size_t>(q->compound.data() - line.data());
+        return std::string(line.substr(0, begin)) + *spelled;
     }
-    return awaiting::nothing;
+    return usual_spelling(line);
+}
+
+// The composition and Hill formulas of a formula that the console reads
+// whole from `text`, of the given weight.
+void add_composition(formula& f, std::string_view text, const values::Number& weight) {
+    std::optional<composition::counted> c = composition::count_elements(text);
+    if (!c) return;
+    for (const composition::share& s : composition::shares(c->elements, weight)) {
+        f.composition.push_back(
+            {s.element->symbol(), to_number(s.count), to_number(s.mass),
+             s.percent ? std::optional<number>(to_number(*s.percent)) : std::nullopt});
+    }
+    composition::hill_formula h = composition::hill(c->elements);
+    f.hill = std::move(h.unspaced);
+    f.hill_spaced = std::move(h.spaced);
+}
+
+// Where the console's reading of a formula went wrong, for its error: the
+// first name that is no element, the first count that is no whole number.
+error reading_error(std::string_view text, compounds::reading found) {
+    error e;
+    e.code = errc::invalid_input;
+    if (found == compounds::reading::unknown_element) {
+        for (std::size_t i = 0; i < text.size();) {
+            if (!is_letter(text[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < text.size() && is_letter(text[end])) ++end;
+            const std::string_view name = text.substr(i, end - i);
+            if (elements::text_element(name) == nullptr) {
+                e.offset = i;
+                e.length = name.size();
+                e.message = "no element " + quoted(name);
+                return e;
+            }
+            i = end;
+        }
+        e.message = "the formula names an element that is not in the table";
+        return e;
+    }
+    // A count that is no whole number: digits, "." and "/" with a "." or "/",
+    // right after a letter or ")".
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (!(is_letter(text[i - 1]) || text[i - 1] == ')')) continue;
+        std::size_t end = i;
+        bool fraction = false;
+        while (end < text.size() &&
+               ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' || text[end] == '/')) {
+            fraction |= text[end] == '.' || text[end] == '/';
+            ++end;
+        }
+        if (fraction) {
+            const std::string_view count = text.substr(i, end - i);
+            e.offset = i;
+            e.length = count.size();
+            e.message = "the count " + quoted(count) + " is no whole number";
+            return e;
+        }
+    }
+    e.message = "a count in the formula is no whole number";
+    return e;
+}
+
+error usual_error(const usual_notation::reading_error& r, std::size_t shift = 0) {
+    return error{errc::invalid_input, r.message, r.offset + shift, r.length, std::nullopt};
+}
+
+error too_heavy(std::string_view text) {
+    const std::string_view read = without_trailing_spaces(text);
+    return error{errc::invalid_input,
+                 "the formula " + quoted(read) + " weighs more than a float can hold", 0,
+                 read.size(), std::nullopt};
+}
+
+// A formula of the console's notation from its reading.
+formula make_formula(read_result& r, std::string_view text) {
+    formula out;
+    out.normalized = std::move(r.printed);
+    if (const compound_names::compound_notes* notes =
+            compound_names::notes_for_weight(*r.found.weight)) {
+        out.name = notes->name;
+        out.description = notes->description;
+    }
+    out.weight = to_number(*r.found.weight);
+    add_composition(out, text, *r.found.weight);
+    return out;
+}
+
+result<formula> read_console_formula(std::string_view text) {
+    read_result r = read_text(text);
+    error e;
+    switch (r.found.found) {
+        case compounds::reading::formula:
+            break;
+        case compounds::reading::no_formula:
+            e = error{errc::not_found, "no formula starts " + quoted(text), 0,
+                      without_trailing_spaces(text).size(), std::nullopt};
+            break;
+        case compounds::reading::bad_count:
+        case compounds::reading::unknown_element:
+            e = reading_error(text, r.found.found);
+            break;
+    }
+    if (r.is_formula() && !r.found.weight) e = too_heavy(text);
+    if (!r.is_formula() || !r.found.weight) {
+        e.suggestion = suggestion_for_unanswered(text);
+        return e;
+    }
+    formula out = make_formula(r, text.substr(0, r.length));
+    out.read_length = r.length;
+    out.read_whole = only_spaces_after(text, r.length);
+    advice a = advise(text, out.normalized, r.length);
+    out.folded = folded_names(a.folded);
+    out.suggestion = std::move(a.suggestion);
+    out.hint = std::move(a.hint);
+    return out;
+}
+
+result<formula> read_usual_formula(std::string_view text) {
+    usual_notation::outcome o = usual_notation::read(text);
+    if (o.error) return usual_error(*o.error);
+    const std::string& spelled = o.formula->spelling;
+    read_result r = read_text(spelled);
+    ALEMBRA_ASSERT_MESSAGE(r.is_formula() && only_spaces_after(spelled, r.length),
+                           "the console grammar reads the usual notation's spelling whole");
+    if (!r.found.weight) return too_heavy(text);
+    formula out = make_formula(r, spelled);
+    out.charge = o.formula->charge;
+    out.read_length = without_trailing_spaces(text).size();
+    out.read_whole = true;
+    return out;
 }
 
 }  // namespace
 
-std::string_view version() { return text_interface::version; }
+std::string_view version() noexcept { return text_interface::version; }
 
-result<element> find_element(std::string_view designator) {
+result<element> find_element(std::string_view designator) noexcept {
     return guarded<element>([&]() -> result<element> {
         std::optional<std::string_view> word = query_parsing::number_or_letters(designator);
         if (!word || word->empty()) return no_element(designator);
@@ -200,19 +435,19 @@ result<element> find_element(std::string_view designator) {
     });
 }
 
-result<element> find_element(std::int64_t atomic_number) {
+result<element> find_element(std::int64_t atomic_number) noexcept {
     return guarded<element>([&]() -> result<element> {
         const elements::element* e = elements::atomic_number_element(values::Number(atomic_number));
         if (e == nullptr) {
-            return error{errc::not_found,
-                         values::format(values::to_text, "No element has the atomic number ~A.",
-                                        values::Number(atomic_number))};
+            return error_of(errc::not_found,
+                            values::format(values::to_text, "no element has the atomic number ~A",
+                                           values::Number(atomic_number)));
         }
         return public_element(*e);
     });
 }
 
-std::vector<element> all_elements() {
+std::vector<element> all_elements() noexcept {
     try {
         std::vector<element> out;
         for (const elements::element* e : elements::elements_table())
@@ -223,83 +458,103 @@ std::vector<element> all_elements() {
     }
 }
 
-result<formula> read_formula(std::string_view text) {
+result<formula> read_formula(std::string_view text, reading_options options) noexcept {
     return guarded<formula>([&]() -> result<formula> {
-        read_result r = read_text(text);
-        switch (r.found.found) {
-            case compounds::reading::formula:
-                break;
-            case compounds::reading::no_formula:
-                return error{errc::not_found, "No formula starts the text."};
-            case compounds::reading::bad_count:
-                return error{errc::invalid_input, "A count in the formula is not a whole number."};
-            case compounds::reading::unknown_element:
-                return error{errc::invalid_input,
-                             "The formula names an element that is not in the table."};
+        switch (options.notation) {
+            case notation::console:
+                return read_console_formula(text);
+            case notation::usual:
+                return read_usual_formula(text);
         }
-        if (!r.found.weight) {
-            return error{errc::invalid_input, "The formula weighs more than a float can hold."};
-        }
-        formula out;
-        out.normalized = std::move(r.printed);
-        if (const compound_names::compound_notes* notes =
-                compound_names::notes_for_weight(*r.found.weight)) {
-            out.name = notes->name;
-            out.description = notes->description;
-        }
-        out.weight = to_number(*r.found.weight);
-        out.read_length = r.length;
-        out.read_whole = only_spaces_after(text, r.length);
-        if (!out.read_whole) out.suggestion = suggestion_for(text);
-        return out;
+        return error_of(errc::invalid_input, "no such notation");
     });
 }
 
-std::optional<std::string> suggest_spelling(std::string_view text) {
+std::optional<std::string> suggest_spelling(std::string_view text) noexcept {
     try {
-        if (reads_whole(text)) return std::nullopt;
-        return suggestion_for(text);
-    } catch (const values::error&) {
-        return suggestion_for(text);
-    } catch (const std::exception&) {
+        read_result r = read_text(text);
+        if (r.is_formula() && r.found.weight) return advise(text, r.printed, r.length).suggestion;
+        return suggestion_for_unanswered(text);
+    } catch (const std::exception&) {  // nested too deeply, or memory ran out
         return std::nullopt;
     }
 }
 
-result<amount> convert_amount(std::string_view line) {
+result<amount> convert_amount(std::string_view line, reading_options options) noexcept {
     return guarded<amount>([&]() -> result<amount> {
         std::optional<query_parsing::query_parse_result> q = query_parsing::amount_query(line);
-        if (!q) return error{errc::not_found, "The line is no amount, unit and formula."};
+        if (!q) {
+            return error_of(errc::not_found, "the line is no amount, unit and formula", 0,
+                            line.size());
+        }
+        const std::size_t begin = static_cast<std::size_t>(q->compound.data() - line.data());
         std::optional<values::Number> given = values::read_number(q->amount);
-        if (!given) return error{errc::invalid_input, "The amount is not a number."};
-        std::string printed;
-        compounds::weighed_formula f = compounds::read_and_weigh(q->compound, printed);
-        if (f.found != compounds::reading::formula) {
-            return error{errc::invalid_input, "The formula cannot be read."};
+        if (!given) {
+            return error_of(errc::invalid_input,
+                            "the amount " + quoted(q->amount) + " is no number", 0,
+                            q->amount.size());
+        }
+        std::string_view formula_text = q->compound;
+        std::int64_t charge = 0;
+        std::optional<usual_notation::outcome> usual;
+        if (options.notation == notation::usual) {
+            usual = usual_notation::read(q->compound);
+            if (usual->error) return usual_error(*usual->error, begin);
+            formula_text = usual->formula->spelling;
+            charge = usual->formula->charge;
+        }
+        read_result r = read_text(formula_text);
+        if (!r.is_formula()) {
+            error e = reading_error(formula_text, r.found.found);
+            if (r.found.found == compounds::reading::no_formula) {
+                e = error{errc::invalid_input, "no formula starts " + quoted(q->compound), begin,
+                          without_trailing_spaces(q->compound).size(), std::nullopt};
+            } else {
+                e.offset += begin;
+            }
+            e.suggestion = suggestion_for_unanswered(line);
+            return e;
         }
         if (!conversions::is_base_unit(q->units) &&
             !conversions::is_metric_prefix(q->units.substr(0, 1))) {
-            return error{errc::invalid_input,
-                         values::format(values::to_text, "The unit ~S is not known.", q->units)};
+            const std::size_t at = static_cast<std::size_t>(q->units.data() - line.data());
+            return error_of(errc::invalid_input, "the unit " + quoted(q->units) + " is not known",
+                            at, q->units.size());
         }
-        conversions::conversion converted = conversions::convert_amount(*given, q->units, f.weight);
+        conversions::conversion converted =
+            conversions::convert_amount(*given, q->units, r.found.weight);
         amount out;
         out.moles = to_number(converted.moles);
         out.grams = to_number(converted.grams);
         out.liters = to_number(converted.liters);
-        out.formula = std::move(printed);
+        out.formula = std::move(r.printed);
+        out.charge = charge;
+        if (usual) {
+            out.read_length = begin + without_trailing_spaces(q->compound).size();
+            out.read_whole = true;
+            return out;
+        }
+        out.read_length = begin + r.length;
+        out.read_whole = only_spaces_after(line, out.read_length);
+        advice a = advise(q->compound, out.formula, r.length);
+        if (a.suggestion) out.suggestion = std::string(line.substr(0, begin)) + *a.suggestion;
+        out.hint = std::move(a.hint);
         return out;
     });
 }
 
-std::span<const gas_quantity> quantities(gas_law law) {
-    static const std::array<std::vector<gas_quantity>, law_count> all = {
-        quantities_of(gas_law::boyle), quantities_of(gas_law::charles),
-        quantities_of(gas_law::ideal_gas), quantities_of(gas_law::combined_gas)};
-    return all[static_cast<std::size_t>(law)];
+std::span<const gas_quantity> quantities(gas_law law) noexcept {
+    try {
+        static const std::array<std::vector<gas_quantity>, law_count> all = {
+            quantities_of(gas_law::boyle), quantities_of(gas_law::charles),
+            quantities_of(gas_law::ideal_gas), quantities_of(gas_law::combined_gas)};
+        return all[static_cast<std::size_t>(law)];
+    } catch (const std::exception&) {
+        return {};  // memory ran out: tried again at the next call
+    }
 }
 
-std::optional<gas_law> find_gas_law(std::string_view name) {
+std::optional<gas_law> find_gas_law(std::string_view name) noexcept {
     if (name == "boyle") return gas_law::boyle;
     if (name == "charles") return gas_law::charles;
     if (name == "idealgas" || name == "ideal_gas") return gas_law::ideal_gas;
@@ -307,7 +562,7 @@ std::optional<gas_law> find_gas_law(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<number> read_entry(std::string_view text) {
+std::optional<number> read_entry(std::string_view text) noexcept {
     try {
         if (std::optional<values::Number> n = gas_laws::read_entry(text)) {
             return to_number(*n);
@@ -319,14 +574,14 @@ std::optional<number> read_entry(std::string_view text) {
 }
 
 result<gas_solution> solve_gas_law(gas_law law,
-                                   std::span<const std::optional<std::string>> entries) {
+                                   std::span<const std::optional<std::string>> entries) noexcept {
     return guarded<gas_solution>([&]() -> result<gas_solution> {
         std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(law);
         if (entries.size() != asked.size()) {
-            return error{
+            return error_of(
                 errc::invalid_input,
                 values::format(values::to_text, "The law takes ~A quantities, not ~A.",
-                               values::Number(asked.size()), values::Number(entries.size()))};
+                               values::Number(asked.size()), values::Number(entries.size())));
         }
         std::vector<std::optional<values::Number>> read;
         read.reserve(entries.size());
@@ -334,14 +589,14 @@ result<gas_solution> solve_gas_law(gas_law law,
             read.push_back(entry ? gas_laws::read_entry(*entry) : std::nullopt);
         }
         if (!gas_laws::just_one_missing(read)) {
-            return error{errc::invalid_input, std::string(gas_laws::not_one_blank_message(law))};
+            return error_of(errc::invalid_input, gas_laws::not_one_blank_message(law));
         }
         const gas_laws::law_quantity& unknown = asked[gas_laws::missing_quantity(read)];
         std::optional<values::Number> value = gas_laws::solve(law, read);
         if (!value) {
-            return error{
+            return error_of(
                 errc::no_solution,
-                values::format(values::to_text, gas_laws::no_answer_message, unknown.label)};
+                values::format(values::to_text, gas_laws::no_answer_message, unknown.label));
         }
         return gas_solution{
             .key = unknown.key,
@@ -351,83 +606,228 @@ result<gas_solution> solve_gas_law(gas_law law,
     });
 }
 
-answer answer_line(std::string_view line) {
+answer answer_line(std::string_view line) noexcept {
     answerer one;
     answer_view a = one.answer(line);
     try {
         return {a.kind, std::string(a.text)};
     } catch (const std::exception&) {
-        return {answer_kind::none, std::string(text_interface::bad_query_text)};
+        return {answer_kind::out_of_memory, {}};
     }
 }
 
 // --- answerer -----------------------------------------------------------
 
 struct answerer::impl {
+    explicit impl(reading_options o) : options(o) {}
+
+    reading_options options;
     values::stream out;
     query_evaluation::scratch scratch;
+    std::string spelled;                   // the line respelled from the usual notation
     answer_kind kind = answer_kind::none;  // of the last answer
-    // A compound answer's: whether the line was read whole, and if not, the
-    // spelling to suggest (found while the line is at hand).
+    // The last answer's: where its formula was read, and in the usual
+    // notation its charge, or its reading's error.
+    std::size_t read_length = 0;
     bool read_whole = false;
+    std::int64_t charge = 0;
+    std::optional<error> failure;
+    // What the usual notation says of the console's reading (found while the
+    // line is at hand).
+    std::vector<const elements::element*> folded;
     std::optional<std::string> suggestion;
+    std::string hint;
+
+    answer_kind answer_console(std::string_view line);
+    answer_kind answer_usual(std::string_view line);
+
+    void reset() {
+        kind = answer_kind::none;
+        read_length = 0;
+        read_whole = false;
+        charge = 0;
+        failure.reset();
+        folded.clear();
+        suggestion.reset();
+        hint.clear();
+    }
 };
 
-answerer::answerer() : impl_(new (std::nothrow) impl) {}
+answerer::answerer(reading_options options) noexcept : impl_(new (std::nothrow) impl(options)) {}
 answerer::~answerer() = default;
 answerer::answerer(answerer&&) noexcept = default;
 answerer& answerer::operator=(answerer&&) noexcept = default;
 
-answer_view answerer::answer(std::string_view line) {
-    const answer_view nothing{answer_kind::none, text_interface::bad_query_text};
-    if (!impl_) impl_.reset(new (std::nothrow) impl);  // moved from, or memory ran out
-    if (!impl_) return nothing;
+namespace {
+
+answer_kind public_kind(query_evaluation::answer_kind k) {
+    switch (k) {
+        case query_evaluation::answer_kind::amount:
+            return answer_kind::amount;
+        case query_evaluation::answer_kind::element:
+            return answer_kind::element;
+        case query_evaluation::answer_kind::compound:
+            return answer_kind::compound;
+        case query_evaluation::answer_kind::none:
+            return answer_kind::none;
+    }
+    return answer_kind::none;
+}
+
+// Answers the line in the console's notation, with the usual notation's
+// advice on the formula read.
+}  // namespace
+
+answer_kind answerer::impl::answer_console(std::string_view line) {
+    impl& state = *this;
+    const query_evaluation::answer_kind k =
+        query_evaluation::answer_query(line, state.out, state.scratch);
+    const query_evaluation::answer_parts& found = state.scratch.parts();
+    const std::string_view text = state.out.buffer();
+    const std::string_view printed =
+        text.substr(found.formula_text.begin, found.formula_text.end - found.formula_text.begin);
+    switch (k) {
+        case query_evaluation::answer_kind::compound: {
+            state.read_length = found.formula_length;
+            state.read_whole = only_spaces_after(line, found.formula_length);
+            advice a = advise(line, printed, found.formula_length);
+            state.folded = std::move(a.folded);
+            state.suggestion = std::move(a.suggestion);
+            state.hint = std::move(a.hint);
+            break;
+        }
+        case query_evaluation::answer_kind::amount: {
+            state.read_length = found.formula_length;
+            state.read_whole = only_spaces_after(line, found.formula_length);
+            const std::string_view compound = line.substr(found.formula_begin);
+            advice a = advise(compound, printed, found.formula_length - found.formula_begin);
+            state.folded = std::move(a.folded);
+            if (a.suggestion) {
+                state.suggestion = std::string(line.substr(0, found.formula_begin)) + *a.suggestion;
+            }
+            state.hint = std::move(a.hint);
+            break;
+        }
+        case query_evaluation::answer_kind::element:
+            break;
+        case query_evaluation::answer_kind::none:
+            if (found.memory_ran_out) return answer_kind::out_of_memory;
+            state.suggestion = suggestion_for_unanswered(line);
+            break;
+    }
+    return public_kind(k);
+}
+
+// Answers the line as the console answers its formula's spelling in the
+// usual notation.
+answer_kind answerer::impl::answer_usual(std::string_view line) {
+    impl& state = *this;
+    state.spelled.clear();
+    std::size_t shift = 0;
+    std::string_view formula_text = line;
+    if (std::optional<query_parsing::query_parse_result> q = query_parsing::amount_query(line)) {
+        shift = static_cast<std::size_t>(q->compound.data() - line.data());
+        formula_text = q->compound;
+        state.spelled.assign(line.substr(0, shift));
+    }
+    usual_notation::outcome o = usual_notation::read(formula_text);
+    if (o.error) {
+        state.failure = usual_error(*o.error, shift);
+        // A word that names an element by its name or number, in any case.
+        if (shift == 0 && query_parsing::number_or_letters(line)) {
+            const query_evaluation::answer_kind k =
+                query_evaluation::answer_query(line, state.out, state.scratch);
+            if (k == query_evaluation::answer_kind::element) {
+                state.failure.reset();
+                return answer_kind::element;
+            }
+            state.out.buffer().clear();
+        }
+        return answer_kind::none;
+    }
+    state.spelled += o.formula->spelling;
+    const query_evaluation::answer_kind k =
+        query_evaluation::answer_query(state.spelled, state.out, state.scratch);
+    if (k == query_evaluation::answer_kind::none) {
+        if (state.scratch.parts().memory_ran_out) return answer_kind::out_of_memory;
+        return answer_kind::none;
+    }
+    state.charge = o.formula->charge;
+    state.read_length = shift + without_trailing_spaces(formula_text).size();
+    state.read_whole = true;
+    return public_kind(k);
+}
+
+answer_view answerer::answer(std::string_view line) noexcept {
+    const answer_view ran_out{answer_kind::out_of_memory, {}, 0, {}, {}};
+    if (!impl_)
+        impl_.reset(new (std::nothrow) impl(reading_options{}));  // moved from, or memory ran out
+    if (!impl_) return ran_out;
     impl& state = *impl_;
-    state.kind = answer_kind::none;
-    state.suggestion.reset();
+    state.reset();
     std::string& text = state.out.buffer();
     // The storage of one huge answer is not kept for the short ones after it.
     constexpr std::size_t kept_capacity = 1 << 20;
     if (text.capacity() > kept_capacity) std::string().swap(text);
+    if (state.spelled.capacity() > kept_capacity) std::string().swap(state.spelled);
     text.clear();
     try {
         if (std::optional<text_interface::command> c = text_interface::get_alembra_command(line)) {
             if (*c == text_interface::command::help) {
                 state.kind = answer_kind::help;
-                return {answer_kind::help, text_interface::help_string()};
+                return {answer_kind::help, text_interface::help_string(), 0, {}, {}};
             }
             state.kind = answer_kind::command;
-            return {answer_kind::command, {}};
+            return {answer_kind::command, {}, 0, {}, {}};
         }
-        switch (query_evaluation::answer_query(line, state.out, state.scratch)) {
-            case query_evaluation::answer_kind::amount:
-                state.kind = answer_kind::amount;
-                return {answer_kind::amount, text};
-            case query_evaluation::answer_kind::element:
-                state.kind = answer_kind::element;
-                return {answer_kind::element, text};
-            case query_evaluation::answer_kind::compound: {
-                const std::size_t length = state.scratch.parts().formula_length;
-                state.read_whole = only_spaces_after(line, length);
-                if (!state.read_whole) state.suggestion = suggestion_for(line);
-                state.kind = answer_kind::compound;
-                return {answer_kind::compound, text, length};
-            }
-            case query_evaluation::answer_kind::none:
+        switch (state.options.notation) {
+            case notation::console:
+                state.kind = state.answer_console(line);
+                break;
+            case notation::usual:
+                state.kind = state.answer_usual(line);
                 break;
         }
     } catch (const std::exception&) {
-        // as a line that has no answer
+        // bad_alloc, or a length_error of a huge text (the engine's own
+        // errors are caught where they arise)
+        state.reset();
+        text.clear();
+        state.kind = answer_kind::out_of_memory;
     }
-    return nothing;
+    answer_view a;
+    a.kind = state.kind;
+    switch (state.kind) {
+        case answer_kind::element:
+            a.text = text;
+            break;
+        case answer_kind::compound:
+        case answer_kind::amount:
+            a.text = text;
+            a.read_length = state.read_length;
+            if (state.suggestion) a.suggestion = *state.suggestion;
+            a.hint = state.hint;
+            break;
+        case answer_kind::none:
+            a.text = text_interface::bad_query_text;
+            if (state.suggestion) a.suggestion = *state.suggestion;
+            break;
+        case answer_kind::out_of_memory:
+            break;
+        case answer_kind::help:
+        case answer_kind::command:
+            break;  // returned above
+    }
+    return a;
 }
 
-answerer::parts answerer::last_parts() const {
+answerer::parts answerer::last_parts() const noexcept {
     parts out;
     if (!impl_) return out;
-    const query_evaluation::answer_parts& found = impl_->scratch.parts();
+    impl& state = *impl_;
+    const query_evaluation::answer_parts& found = state.scratch.parts();
     // The formula and the numbers as the answer printed them.
-    const std::string_view text = impl_->out.buffer();
+    const std::string_view text = state.out.buffer();
     const auto printed = [&](query_evaluation::piece p) {
         return text.substr(p.begin, p.end - p.begin);
     };
@@ -437,7 +837,7 @@ answerer::parts answerer::last_parts() const {
         return to_number(*n, printed(p));
     };
     try {
-        switch (impl_->kind) {
+        switch (state.kind) {
             case answer_kind::element:
                 if (found.element) out.element = public_element(*found.element);
                 break;
@@ -448,10 +848,16 @@ answerer::parts answerer::last_parts() const {
                     f.name = found.notes->name;
                     f.description = found.notes->description;
                 }
-                if (found.weight) f.weight = to_number(*found.weight, printed(found.weight_text));
-                f.read_length = found.formula_length;
-                f.read_whole = impl_->read_whole;
-                f.suggestion = impl_->suggestion;
+                if (found.weight) {
+                    f.weight = to_number(*found.weight, printed(found.weight_text));
+                    add_composition(f, f.normalized, *found.weight);
+                }
+                f.charge = state.charge;
+                f.read_length = state.read_length;
+                f.read_whole = state.read_whole;
+                f.folded = folded_names(state.folded);
+                f.suggestion = state.suggestion;
+                f.hint = state.hint;
                 out.formula = std::move(f);
                 break;
             }
@@ -462,12 +868,28 @@ answerer::parts answerer::last_parts() const {
                     a.grams = printed_number(found.amount->grams, found.grams_text);
                     a.liters = printed_number(found.amount->liters, found.liters_text);
                     a.formula = printed(found.formula_text);
+                    a.charge = state.charge;
+                    a.read_length = state.read_length;
+                    a.read_whole = state.read_whole;
+                    a.suggestion = state.suggestion;
+                    a.hint = state.hint;
                     out.amount = std::move(a);
                 }
                 break;
+            case answer_kind::none:
+                if (state.failure) {
+                    out.error = state.failure;
+                } else {
+                    out.error =
+                        error{errc::not_found, "the line has no answer", 0, 0, std::nullopt};
+                }
+                out.error->suggestion = state.suggestion;
+                break;
+            case answer_kind::out_of_memory:
+                out.error = out_of_memory();
+                break;
             case answer_kind::help:
             case answer_kind::command:
-            case answer_kind::none:
                 break;
         }
     } catch (const std::exception&) {
@@ -476,9 +898,9 @@ answerer::parts answerer::last_parts() const {
     return out;
 }
 
-std::string_view bad_query_text() { return text_interface::bad_query_text; }
+std::string_view bad_query_text() noexcept { return text_interface::bad_query_text; }
 
-std::string_view help_text() {
+std::string_view help_text() noexcept {
     try {
         return text_interface::help_string();
     } catch (const std::exception&) {
@@ -486,50 +908,8 @@ std::string_view help_text() {
     }
 }
 
-std::span<const std::string_view> command_words() { return text_interface::command_words(); }
-
-// --- session ------------------------------------------------------------
-
-struct session::impl {
-    text_interface::session engine;
-};
-
-session::session() : impl_(new (std::nothrow) impl) {}
-session::~session() = default;
-session::session(session&&) noexcept = default;
-session& session::operator=(session&&) noexcept = default;
-
-namespace {
-
-// A session whose state could not be made (memory ran out, or it was moved
-// from) is made now; when that fails too, the call gives back nothing.
-template <class Impl, class Call>
-std::string_view with_engine(std::unique_ptr<Impl>& impl, Call&& call) {
-    if (!impl) impl.reset(new (std::nothrow) Impl);
-    if (!impl) return {};
-    return call(impl->engine);
-}
-
-}  // namespace
-
-std::string_view session::start() {
-    return with_engine(impl_, [](text_interface::session& s) { return s.start(); });
-}
-
-std::string_view session::feed(std::string_view line) {
-    return with_engine(impl_, [line](text_interface::session& s) { return s.feed(line); });
-}
-
-std::string_view session::finish_input() {
-    return with_engine(impl_, [](text_interface::session& s) { return s.finish_input(); });
-}
-
-std::string_view session::interrupt() {
-    return with_engine(impl_, [](text_interface::session& s) { return s.interrupt(); });
-}
-
-awaiting session::state() const {
-    return impl_ ? public_state(impl_->engine.state()) : awaiting::query;
+std::span<const std::string_view> command_words() noexcept {
+    return text_interface::command_words();
 }
 
 }  // namespace alembra

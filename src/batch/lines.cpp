@@ -71,7 +71,10 @@ int answer_input(report::style how, unsigned threads) {
     output::sink out(STDOUT_FILENO);
     output::sink err(STDERR_FILENO);
     // One answerer per worker, and one for the lines answered here.
-    std::vector<alembra::answerer> answerers(threads + 1);
+    std::vector<alembra::answerer> answerers;
+    answerers.reserve(threads + 1);
+    for (unsigned i = 0; i <= threads; ++i)
+        answerers.emplace_back(alembra::reading_options{how.notation});
     bool every_line_answered = true;
 
     auto flush = [&] {  // standard output first, as one thread writes them

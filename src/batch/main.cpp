@@ -33,7 +33,11 @@ using lines::usage_error;
 // soon as it is made; stops early only when standard output can take no more.
 class driver {
    public:
-    explicit driver(report::style how) : how_(how), out_(STDOUT_FILENO), err_(STDERR_FILENO) {}
+    explicit driver(report::style how)
+        : how_(how),
+          out_(STDOUT_FILENO),
+          err_(STDERR_FILENO),
+          answers_({.notation = how.notation}) {}
 
     // False once standard output has failed: nothing after it would be seen.
     bool answer(std::string_view line) {
@@ -104,9 +108,10 @@ int run(const options::command_line& c) {
                            .threads = threads});
     }
     if (c.what == options::action::answer_lines && c.lines.empty() && threads > 1) {
-        return lines::answer_input({.json = c.json, .quiet = c.quiet}, threads);
+        return lines::answer_input({.json = c.json, .quiet = c.quiet, .notation = c.notation},
+                                   threads);
     }
-    driver d({.json = c.json, .quiet = c.quiet});
+    driver d({.json = c.json, .quiet = c.quiet, .notation = c.notation});
     if (c.what == options::action::solve_law) {
         d.solve(c);
     } else if (!c.lines.empty()) {

@@ -136,6 +136,22 @@ parsed parse(std::span<const std::string_view> args) {
         } else if (arg == "--version") {
             o.what = action::show_version;
             return {std::move(o), {}};
+        } else if (arg == "--notation" || arg.starts_with("--notation=")) {
+            std::string_view name;
+            if (arg == "--notation") {
+                if (i + 1 == args.size()) return usage_error("--notation needs console or usual");
+                name = args[++i];
+            } else {
+                name = arg.substr(11);
+            }
+            if (name == "console") {
+                o.notation = alembra::notation::console;
+            } else if (name == "usual") {
+                o.notation = alembra::notation::usual;
+            } else {
+                return usage_error("no notation is called \"" + std::string(name) +
+                                   "\"; the notations are console and usual");
+            }
         } else if (arg == "--csv" || arg == "--tsv") {
             const auto format =
                 arg == "--csv" ? command_line::table_format::csv : command_line::table_format::tsv;
@@ -221,6 +237,9 @@ std::string_view help_text() {
            "  --json         one JSON object per line (JSON Lines), with the fields of the\n"
            "                 answer as well as its text\n"
            "  -q, --quiet    no diagnostics on standard error\n"
+           "  --notation N   how formulas are written: console (the default: elements\n"
+           "                 apart, \"Ca (O H)2\") or usual (as chemists write them,\n"
+           "                 \"Ca(OH)2\", \"CuSO4\u00B75H2O\", \"SO4^2-\"; letter case counts)\n"
            "  --law LAW      solve a gas law for the one quantity left out; the quantities\n"
            "                 follow as KEY=VALUE:\n"
            "                   boyle        p1 v1 p2 v2\n"

@@ -27,6 +27,8 @@ struct command_line {
     action what = action::answer_lines;
     bool json = false;   // --json: one JSON object per line
     bool quiet = false;  // --quiet: no diagnostics
+    // --notation: how the formulas of the lines are written
+    alembra::notation notation = alembra::notation::console;
     // --csv or --tsv: standard input is a table, and --column names the
     // column of the formulas (empty: the default); --no-header: its first
     // row is a row like the others.
@@ -53,6 +55,7 @@ struct command_line {
 // the program's name; the views point into them.
 //
 //   { --json | --quiet | -q | --help | -h | --version | --law NAME | --law=NAME
+//   | --notation NAME | --notation=NAME (console or usual)
 //   | --csv | --tsv | --column NAME | --column=NAME | --no-header
 //   | -j N | -jN | --jobs N | --jobs=N
 //   | -- (every argument after it is a LINE) | LINE }...

@@ -94,6 +94,39 @@ class object {
             null(key);
         }
     }
+    template <std::size_t n>
+    void signed_count(const char (&key)[n], std::int64_t value) {
+        start(key);
+        if (value < 0) w_.character('-');
+        w_.count(value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                           : static_cast<std::uint64_t>(value));
+    }
+    template <std::size_t n>
+    void texts(const char (&key)[n], const std::vector<std::string>& values) {
+        start(key);
+        w_.character('[');
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) w_.character(',');
+            w_.string(values[i]);
+        }
+        w_.character(']');
+    }
+    // [{"symbol": "H", "count": N, "mass": N, "percent": N}, ...]
+    template <std::size_t n>
+    void shares(const char (&key)[n], const std::vector<alembra::element_share>& values) {
+        start(key);
+        w_.character('[');
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) w_.character(',');
+            object share(w_);
+            share.text(R"("symbol":)", values[i].symbol);
+            share.number(R"("count":)", values[i].count);
+            share.number(R"("mass":)", values[i].mass);
+            share.number(R"("percent":)", values[i].percent);
+            share.end();
+        }
+        w_.character(']');
+    }
     // An object as the value of the key; end it before the next field.
     template <std::size_t n>
     object nested(const char (&key)[n]) {
@@ -138,8 +171,13 @@ void compound_object(object& record, const alembra::formula& f) {
     o.optional_text(R"("name":)", f.name);
     o.optional_text(R"("description":)", f.description);
     o.number(R"("weight":)", f.weight);
+    o.signed_count(R"("charge":)", f.charge);
+    o.shares(R"("composition":)", f.composition);
+    o.text(R"("hill":)", f.hill);
+    o.text(R"("hill_spaced":)", f.hill_spaced);
     o.count(R"("read_length":)", f.read_length);
     o.boolean(R"("read_whole":)", f.read_whole);
+    o.texts(R"("folded":)", f.folded);
     o.optional_text(R"("suggestion":)", f.suggestion);
     o.end();
 }
@@ -150,6 +188,33 @@ void amount_object(object& record, const alembra::amount& a) {
     o.number(R"("moles":)", a.moles);
     o.number(R"("grams":)", a.grams);
     o.number(R"("liters":)", a.liters);
+    o.signed_count(R"("charge":)", a.charge);
+    o.count(R"("read_length":)", a.read_length);
+    o.boolean(R"("read_whole":)", a.read_whole);
+    o.optional_text(R"("suggestion":)", a.suggestion);
+    o.end();
+}
+
+// Why a line has no answer: {"code", "message", "offset", "length"}.
+void error_object(object& record, const alembra::error& e) {
+    object o = record.nested(R"("error":)");
+    switch (e.code) {
+        case alembra::errc::not_found:
+            o.raw(R"("code":"not_found")");
+            break;
+        case alembra::errc::invalid_input:
+            o.raw(R"("code":"invalid_input")");
+            break;
+        case alembra::errc::no_solution:
+            o.raw(R"("code":"no_solution")");
+            break;
+        case alembra::errc::out_of_memory:
+            o.raw(R"("code":"out_of_memory")");
+            break;
+    }
+    o.text(R"("message":)", e.message);
+    o.count(R"("offset":)", e.offset);
+    o.count(R"("length":)", e.length);
     o.end();
 }
 
@@ -168,6 +233,8 @@ void kind_field(object& record, alembra::answer_kind kind) {
             return record.raw(R"("kind":"command")");
         case alembra::answer_kind::none:
             return record.raw(R"("kind":"none")");
+        case alembra::answer_kind::out_of_memory:
+            return record.raw(R"("kind":"out_of_memory")");
     }
 }
 
@@ -211,9 +278,8 @@ bool answered(alembra::answer_kind kind) {
 
 }  // namespace
 
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text, std::size_t most) {
     if (text.empty()) return "(empty line)";
-    constexpr std::size_t most = 60;
     std::size_t end = text.size();
     if (end > most) {
         end = most;
@@ -249,19 +315,29 @@ namespace {
 
 // The JSON record of the line just answered.
 void json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
-                 alembra::answer_kind kind, std::string_view text,
-                 const std::optional<std::string>& suggestion, std::string& out) {
+                 const alembra::answer_view& a, std::string_view text, std::string& out) {
     const alembra::answerer::parts parts = answers.last_parts();
     json::writer w(out);
     object record(w);
     record.count(R"("line":)", number);
     record.text(R"("input":)", line);
-    kind_field(record, kind);
-    record.boolean(R"("answered":)", answered(kind));
+    kind_field(record, a.kind);
+    record.boolean(R"("answered":)", answered(a.kind));
     if (parts.element) element_object(record, *parts.element);
     if (parts.formula) compound_object(record, *parts.formula);
     if (parts.amount) amount_object(record, *parts.amount);
-    if (kind == alembra::answer_kind::none) record.optional_text(R"("suggestion":)", suggestion);
+    if (a.kind == alembra::answer_kind::none || a.kind == alembra::answer_kind::out_of_memory) {
+        if (a.suggestion.empty()) {
+            record.null(R"("suggestion":)");
+        } else {
+            record.text(R"("suggestion":)", a.suggestion);
+        }
+        if (parts.error) {
+            error_object(record, *parts.error);
+        } else {
+            record.null(R"("error":)");
+        }
+    }
     record.text(R"("text":)", text);
     record.end();
     w.character('\n');
@@ -269,12 +345,31 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
 
 // The diagnostic of a formula read in part, from the formula behind the
 // answer just given.
-void partly_read(std::string& err, std::string_view line, const alembra::answerer& answers) {
+void partly_read(std::string& err, std::string_view line, const alembra::answerer& answers,
+                 std::string_view suggestion) {
     const alembra::answerer::parts parts = answers.last_parts();
-    if (!parts.formula) return;  // memory ran out
-    const alembra::formula& f = *parts.formula;
-    partly_read(err, line, f.normalized,
-                f.suggestion ? std::optional<std::string_view>(*f.suggestion) : std::nullopt);
+    const std::string* normalized = parts.formula  ? &parts.formula->normalized
+                                    : parts.amount ? &parts.amount->formula
+                                                   : nullptr;
+    if (normalized == nullptr) return;  // memory ran out
+    partly_read(err, line, *normalized,
+                suggestion.empty() ? std::nullopt : std::optional<std::string_view>(suggestion));
+}
+
+// "CO2: read as Co2, cobalt; CO2 in the usual notation is C O2"
+void read_otherwise(std::string& err, std::string_view line, std::string_view hint) {
+    err += shown(line);
+    err += ": ";
+    err += shown(hint, 200);  // (it quotes the line's formula, and its reading twice)
+    err += '\n';
+}
+
+// Why a line has no answer, when the reading says more than that: the usual
+// notation's error, "no element 'Xx'".
+std::string why_unanswered(const alembra::answerer& answers) {
+    const alembra::answerer::parts parts = answers.last_parts();
+    if (!parts.error || parts.error->code != alembra::errc::invalid_input) return {};
+    return shown(parts.error->message);
 }
 
 }  // namespace
@@ -285,25 +380,32 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
     const bool ok = answered(a.kind);
     const std::string_view text = ok ? a.text : alembra::bad_query_text();
 
-    std::optional<std::string> suggestion;  // for a line with no answer
-    if (a.kind == alembra::answer_kind::none && (how.json || !how.quiet)) {
-        suggestion = alembra::suggest_spelling(line);
-    }
     if (how.json) {
-        json_record(number, line, answers, a.kind, text, suggestion, out);
+        json_record(number, line, answers, a, text, out);
     } else {
         out += text;
         out += "\n\n";
     }
 
     if (!how.quiet) {
+        const bool formula_read =
+            a.kind == alembra::answer_kind::compound || a.kind == alembra::answer_kind::amount;
         if (a.kind == alembra::answer_kind::command) {
             no_answer(err, line, command_hint(line));
+        } else if (a.kind == alembra::answer_kind::out_of_memory) {
+            no_answer(err, line, "memory ran out");
         } else if (!ok) {
-            no_answer(err, line, suggestion ? "try " + shown(*suggestion) : std::string());
-        } else if (a.kind == alembra::answer_kind::compound &&
+            std::string why = why_unanswered(answers);
+            if (!a.suggestion.empty()) {
+                if (!why.empty()) why += "; ";
+                why += "try " + shown(a.suggestion);
+            }
+            no_answer(err, line, why);
+        } else if (formula_read &&
                    line.find_first_not_of(' ', a.read_length) != std::string_view::npos) {
-            partly_read(err, line, answers);
+            partly_read(err, line, answers, a.suggestion);
+        } else if (formula_read && !a.hint.empty()) {
+            read_otherwise(err, line, a.hint);
         }
     }
     return ok;
@@ -318,6 +420,8 @@ bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::s
         record.text(R"("kind":)", "none");
         record.boolean(R"("answered":)", false);
         record.null(R"("suggestion":)");
+        record.raw(
+            R"("error":{"code":"out_of_memory","message":"Memory ran out.","offset":0,"length":0})");
         record.text(R"("text":)", alembra::bad_query_text());
         record.end();
         w.character('\n');

@@ -15,25 +15,36 @@ namespace alembra::batch::report {
 struct style {
     bool json = false;   // a JSON object per line instead of the plain answer
     bool quiet = false;  // no diagnostics
+    // How the formulas of the lines are written; the answerer given must
+    // read them so.
+    alembra::notation notation = alembra::notation::console;
 };
 
 // Answers one line, the number-th (from 1), and appends its record to out:
 // plain, the answer text as the console prints it and a blank line; as JSON,
 // one object and a line break. A line with no answer (a command word other
 // than "help" and "?" among them) has the bad-query text for its text.
-// Appends a diagnostic line to err for a line with no answer and for a
-// formula read only in part, unless quiet. True when the line was answered.
+// Appends a diagnostic line to err, unless quiet, for a line with no answer
+// (with the reading's error in the usual notation, and the suggestion), for
+// a formula read only in part (in a formula or an amount), and for one whose
+// letter case the console's reading folded ("CO2" read as Co2). True when the
+// line was answered.
 //
 // The JSON object, fields in this order ("kind" is one of element, compound,
-// amount, help, command, none; a number is {"text": "3/250", "value": 0.012},
-// its value null beyond a double's range; an absent field is null):
+// amount, help, command, none, out_of_memory; a number is {"text": "3/250",
+// "value": 0.012}, its value null beyond a double's range; an absent field is
+// null):
 //   {"line": N, "input": LINE, "kind": KIND, "answered": BOOL,
 //    ["element": {"name", "symbol", "atomic_number", "atomic_weight",
 //                 "electronegativity", "oxidation_states", "boiling_point"},]
-//    ["compound": {"formula", "name", "description", "weight", "read_length",
-//                  "read_whole", "suggestion"},]
-//    ["amount": {"formula", "moles", "grams", "liters"},]
-//    ["suggestion": TEXT or null,]  (kind none only)
+//    ["compound": {"formula", "name", "description", "weight", "charge",
+//                  "composition": [{"symbol", "count", "mass", "percent"}...],
+//                  "hill", "hill_spaced", "read_length", "read_whole",
+//                  "folded": [NAME...], "suggestion"},]
+//    ["amount": {"formula", "moles", "grams", "liters", "charge",
+//                "read_length", "read_whole", "suggestion"},]
+//    ["suggestion": TEXT or null,       (kinds none and out_of_memory only)
+//     "error": {"code", "message", "offset", "length"} or null,]
 //    "text": TEXT}
 bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
                  std::string& out, std::string& err);
@@ -53,8 +64,8 @@ bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::s
 bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err);
 
 // The text of a line as a diagnostic shows it: control bytes and bytes that
-// are not part of valid UTF-8 as \xNN, cut after 60 bytes with "..." (never
+// are not part of valid UTF-8 as \xNN, cut after `most` bytes with "..." (never
 // inside a UTF-8 sequence), "(empty line)" for the empty line.
-std::string shown(std::string_view text);
+std::string shown(std::string_view text, std::size_t most = 60);
 
 }  // namespace alembra::batch::report

@@ -1,6 +1,7 @@
 // Respelling formulas with the elements written apart.
 #include "compounds/spelling.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -24,30 +25,31 @@ const elements::element* symbol_of(std::string_view letters) {
     return elements::symbol_element(letters);
 }
 
-// Splits a run of letters into symbols, the longest symbol first at each
-// place where the rest of the run still splits; a capital letter inside a
-// piece starts a symbol of its own. False when no split exists. Worked out
-// from the end of the run, so each place is looked at once.
+// Splits a run of letters into symbols; a capital letter inside a piece
+// starts a symbol of its own. False when no split exists, and when more than
+// one does ("hno" is H N O or H No): a split that is not the only one is a
+// guess. Worked out from the end of the run, so each place is looked at once.
 bool split_letters(std::string_view run, std::vector<std::string>& symbols) {
-    // length[i]: the length of the symbol that starts the split of run[i..),
-    // 0 when run[i..) does not split.
+    // ways[i]: how many splits run[i..) has, counted up to 2; length[i]: the
+    // length of the first symbol of one of them.
+    std::vector<unsigned char> ways(run.size() + 1, 0);
     std::vector<std::size_t> length(run.size() + 1, 0);
     std::vector<const elements::element*> found(run.size(), nullptr);
-    length[run.size()] = 1;  // the empty rest splits
+    ways[run.size()] = 1;  // the empty rest splits
     for (std::size_t i = run.size(); i-- > 0;) {
         for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
-            if (length[i + n] == 0) continue;
+            if (ways[i + n] == 0) continue;
             bool capital_inside = false;
             for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
             if (capital_inside) continue;
             if (const elements::element* e = symbol_of(run.substr(i, n))) {
+                ways[i] = static_cast<unsigned char>(std::min(2, ways[i] + ways[i + n]));
                 length[i] = n;
                 found[i] = e;
-                break;
             }
         }
     }
-    if (length[0] == 0) return false;
+    if (ways[0] != 1) return false;
     for (std::size_t i = 0; i < run.size(); i += length[i]) symbols.push_back(found[i]->symbol());
     return true;
 }

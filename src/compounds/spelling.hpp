@@ -13,8 +13,9 @@ namespace alembra::spelling {
 // The text with its element symbols written apart, or nothing when it holds
 // something that has no place in a formula. Symbols are found in the
 // element table: a capital letter starts one ("NaCl" is Na Cl); a run of
-// small letters is split into symbols of any letter case ("nacl" is Na Cl).
-// Whether the grammar reads the result whole is left to the caller to check.
+// small letters is split into symbols of any letter case ("nacl" is Na Cl),
+// and only when it splits one way alone ("hno3" gives nothing: H N O3 or
+// H No3). Whether the grammar reads the result whole is left to the caller to check.
 std::optional<std::string> respell(std::string_view text);
 
 }  // namespace alembra::spelling

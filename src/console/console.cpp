@@ -3,14 +3,13 @@
 
 #include <unistd.h>
 
+#include <alembra/alembra.hpp>
 #include <string>
 #include <string_view>
 
 #include "console/line_editor.hpp"
 #include "console/output.hpp"
-#include "elements/elements.hpp"
 #include "io/line_reader.hpp"
-#include "session/text_interface.hpp"
 
 namespace alembra::console {
 
@@ -20,7 +19,7 @@ namespace {
 // a read that would wait for input, so a batch of lines already at hand is
 // answered without a flush per line, while a person (or a program) waiting
 // for an answer always sees it, and the next prompt, first.
-void run_plain(text_interface::session& session, int input_fd, output& out) {
+void run_plain(alembra::session& session, int input_fd, output& out) {
     io::line_reader reader(input_fd, [&out] { out.flush(); });
     out.write(session.start());
     while (!session.finished()) {
@@ -37,7 +36,7 @@ void run_plain(text_interface::session& session, int input_fd, output& out) {
 // (the prompt, not yet ended by a line break) goes to the editor instead of
 // the output. After the end of the input the rest of the replies, prompts
 // included, are written as they are.
-void run_edited(text_interface::session& session, output& out) {
+void run_edited(alembra::session& session, output& out) {
     std::string_view reply = session.start();
     std::string edited;
     for (;;) {
@@ -76,10 +75,10 @@ void run_edited(text_interface::session& session, output& out) {
 // names.
 line_editor::completion_words completions() {
     line_editor::completion_words words;
-    for (std::string_view w : text_interface::command_words()) words.commands.emplace_back(w);
-    for (const elements::element* e : elements::elements_table()) {
-        words.names.push_back(e->symbol());
-        words.names.push_back(e->name());
+    for (std::string_view w : alembra::command_words()) words.commands.emplace_back(w);
+    for (alembra::element& e : alembra::all_elements()) {
+        words.names.push_back(std::move(e.symbol));
+        words.names.push_back(std::move(e.name));
     }
     return words;
 }
@@ -88,7 +87,7 @@ line_editor::completion_words completions() {
 
 void run(int input_fd, int output_fd) {
     output out(output_fd);
-    text_interface::session session;
+    alembra::session session;
     if (input_fd == STDIN_FILENO && line_editor::at_terminal() &&
         line_editor::start(completions())) {
         run_edited(session, out);

@@ -151,14 +151,12 @@ class grammar {
                 count_acc_.append(s_.string.substr(start, s_.index - start));
                 return true;
             }
-            if (!(meta::match_type(s_, space_char, ch) || meta::match(s_, ')') ||
-                  end_of_string_p(s_.string, s_.index))) {
-                return false;
-            }
+            const bool took = meta::match_type(s_, space_char, ch) || meta::match(s_, ')');
+            if (!took && !end_of_string_p(s_.string, s_.index)) return false;
             // Gives back the space or ")" just taken; at the end of the text
             // nothing was taken, and index still steps back onto the last
             // character, which is a letter or ")" and so starts no further item.
-            if (tracking_) count_ends_text_ = s_.index >= s_.end;
+            if (tracking_) count_ends_text_ = !took;
             --s_.index;
             count_acc_.append(std::string_view("1"));  // a view of a literal, which lives on
             return true;

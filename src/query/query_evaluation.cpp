@@ -174,7 +174,8 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     if (!n) return outcome::failed;
     printed_scratch held(s);
     std::string& printed = held.text();
-    compounds::weighed_formula f = compounds::read_and_weigh(query.compound, printed);
+    std::size_t length = 0;
+    compounds::weighed_formula f = compounds::read_and_weigh(query.compound, printed, &length);
     if (f.found != compounds::reading::formula) return outcome::failed;
     if (!conversions::is_base_unit(query.units) &&
         !conversions::is_metric_prefix(query.units.substr(0, 1))) {
@@ -192,6 +193,7 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     parts.liters_text = written(out, [&] { out.write_number(a.liters); });
     out.write(" L at STP");
     parts.amount = std::move(a);
+    parts.formula_length = length;  // of the compound's text, until answer_query places it
     return outcome::answered;
 }
 
@@ -199,14 +201,16 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
 // it builds its answer is caught here as a failure; whatever it wrote is
 // taken back.
 template <class Builder>
-outcome guarded(Builder&& build, values::stream& out) {
+outcome guarded(Builder&& build, values::stream& out, scratch& s) {
     std::size_t mark = out.buffer().size();
     outcome o = outcome::failed;
     try {
         o = build();
     } catch (const values::error&) {
     } catch (const std::bad_alloc&) {
+        s.parts().memory_ran_out = true;
     } catch (const std::length_error&) {
+        s.parts().memory_ran_out = true;
     }
     if (o != outcome::answered) out.buffer().resize(mark);
     return o;
@@ -272,14 +276,20 @@ answer_kind answer_query_in_turn(std::string_view line, values::stream& out, scr
     outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading
     if (auto query = query_parsing::amount_query(line)) {
         kind = answer_kind::amount;
-        o = guarded([&] { return write_query_list(*query, out, s); }, out);
+        o = guarded([&] { return write_query_list(*query, out, s); }, out, s);
+        if (o == outcome::answered) {
+            // (the compound's text is a view of the line)
+            answer_parts& parts = s.parts();
+            parts.formula_begin = static_cast<std::size_t>(query->compound.data() - line.data());
+            parts.formula_length += parts.formula_begin;
+        }
     } else if (auto word = query_parsing::number_or_letters(line)) {
         kind = answer_kind::element;
-        o = guarded([&] { return parse_element_query(*word, out, s); }, out);
+        o = guarded([&] { return parse_element_query(*word, out, s); }, out, s);
     }
     if (o == outcome::failed) {
         kind = answer_kind::compound;
-        o = guarded([&] { return parse_compound_query(line, out, s); }, out);
+        o = guarded([&] { return parse_compound_query(line, out, s); }, out, s);
     }
     return o == outcome::answered ? kind : answer_kind::none;
 }

@@ -33,6 +33,9 @@ struct answer_parts {
     const elements::element* element = nullptr;  // an element answer's record
     // A compound answer's: how many bytes of the line the formula took up
     // ("H2O", read as H2: 2), its weight and its notes (null without any).
+    // An amount answer's: where its formula text starts in the line, and
+    // where what was read of it ends ("18 g H2O": 5 and 7).
+    std::size_t formula_begin = 0;
     std::size_t formula_length = 0;
     std::optional<values::Number> weight;
     const compound_names::compound_notes* notes = nullptr;
@@ -41,6 +44,9 @@ struct answer_parts {
     // compound answer; the moles, grams and litres of an amount answer ("NIL"
     // where absent).
     piece formula_text, weight_text, moles_text, grams_text, liters_text;
+    // Whether memory ran out in an attempt at an answer: a line without an
+    // answer then may have one after all.
+    bool memory_ran_out = false;
 };
 
 // Storage that answering reuses from line to line. Each caller that answers

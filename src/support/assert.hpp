@@ -9,8 +9,20 @@
 #define ALEMBRA_ASSERT(condition) \
     ((condition) ? static_cast<void>(0) : ::alembra::values::assertion_failed())
 
+// The same, with a sentence on what broke, kept where a debugger or a core
+// file shows it (assertion_message) and written nowhere.
+#define ALEMBRA_ASSERT_MESSAGE(condition, message) \
+    ((condition) ? static_cast<void>(0) : ::alembra::values::assertion_failed(message))
+
 namespace alembra::values {
 
+// The message of the assertion that failed, for a debugger.
+inline const char* volatile assertion_message = nullptr;
+
 [[noreturn]] inline void assertion_failed() { std::abort(); }
+[[noreturn]] inline void assertion_failed(const char* message) {
+    assertion_message = message;
+    std::abort();
+}
 
 }  // namespace alembra::values

@@ -106,21 +106,148 @@ TEST(Api, Formula) {
     EXPECT_TRUE(spaced->read_whole);
 }
 
+// How much of the text the console's reading took: up to the end of its
+// last item, never the space or ")" after an element without a count.
+TEST(Api, ReadLength) {
+    const struct {
+        std::string_view text;
+        std::size_t length;
+        bool whole;
+    } rows[] = {
+        {"H2 O)", 4, false},   {"H2 O", 4, true},      {"H2 O ", 4, true}, {"H O )", 3, false},
+        {"(O H) )", 5, false}, {"Ca (O H)2", 9, true}, {"H2O", 2, false},  {"C ", 1, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        alembra::result<alembra::formula> f = alembra::read_formula(r.text);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->read_length, r.length);
+        EXPECT_EQ(f->read_whole, r.whole);
+    }
+}
+
 TEST(Api, NoFormula) {
     struct row {
         std::string_view text;
         errc code;
+        std::size_t offset, length;
+        std::string_view message;
     };
     const row rows[] = {
-        {"", errc::not_found},        {"2 H", errc::not_found},
-        {"Xx2", errc::invalid_input}, {"H2.5", errc::invalid_input},
-        {"(H2", errc::not_found},     {std::string_view("\0H", 2), errc::not_found},
+        {"", errc::not_found, 0, 0, "no formula starts ''"},
+        {"2 H", errc::not_found, 0, 3, "no formula starts '2 H'"},
+        {"Xx2", errc::invalid_input, 0, 2, "no element 'Xx'"},
+        {"H2 Xx O", errc::invalid_input, 3, 2, "no element 'Xx'"},
+        {"H2.5", errc::invalid_input, 1, 3, "the count '2.5' is no whole number"},
+        {"(O H)1/2", errc::invalid_input, 5, 3, "the count '1/2' is no whole number"},
+        {"(H2", errc::not_found, 0, 3, "no formula starts '(H2'"},
+        {std::string_view("\0H", 2), errc::not_found, 0, 2,
+         std::string_view("no formula starts '\0H'", 22)},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
         alembra::result<alembra::formula> f = alembra::read_formula(r.text);
         ASSERT_FALSE(f);
         EXPECT_EQ(f.error().code, r.code);
+        EXPECT_EQ(f.error().offset, r.offset);
+        EXPECT_EQ(f.error().length, r.length);
+        EXPECT_EQ(f.error().message, r.message);
+    }
+}
+
+// The usual notation through the library: the console's spelling, weighed
+// as the console weighs it, with the charge, composition and Hill formula.
+TEST(Api, UsualNotation) {
+    const struct {
+        std::string_view typed;
+        std::string_view normalized;
+        std::int64_t charge;
+        std::string_view hill;
+    } rows[] = {
+        {"CuSO4\u00B75H2O", "Cu S O4 (H2 O)5", 0, "CuH10O9S"},
+        {"[Fe(CN)6]3-", "(Fe (C N)6)1", -3, "C6FeN6"},
+        {"NH4+", "N H4", 1, "H4N"},
+        {"C6H5O7-3", "C6 H5 O7", -3, "C6H5O7"},
+        {"CO2", "C O2", 0, "CO2"},
+        {"H\u2082O", "H2 O", 0, "H2O"},
+    };
+    const alembra::reading_options usual{.notation = alembra::notation::usual};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        alembra::result<alembra::formula> f = alembra::read_formula(r.typed, usual);
+        ASSERT_TRUE(f) << f.error().message;
+        EXPECT_EQ(f->normalized, r.normalized);
+        EXPECT_EQ(f->charge, r.charge);
+        EXPECT_EQ(f->hill, r.hill);
+        EXPECT_EQ(f->read_length, r.typed.size());
+        EXPECT_TRUE(f->read_whole);
+        EXPECT_FALSE(f->suggestion);
+        // Weighed as the console weighs its spelling, byte for byte.
+        alembra::result<alembra::formula> console = alembra::read_formula(f->normalized);
+        ASSERT_TRUE(console);
+        EXPECT_EQ(f->weight.text, console->weight.text);
+        EXPECT_EQ(f->name, console->name);
+    }
+
+    alembra::result<alembra::formula> bad = alembra::read_formula("H2Xx", usual);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().code, errc::invalid_input);
+    EXPECT_EQ(bad.error().message, "no element 'Xx'");
+    EXPECT_EQ(bad.error().offset, 2u);
+    EXPECT_EQ(bad.error().length, 2u);
+
+    alembra::result<alembra::amount> a = alembra::convert_amount("18 g H2O", usual);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->formula, "H2 O");
+    alembra::result<alembra::amount> spelled = alembra::convert_amount("18 g H2 O");
+    ASSERT_TRUE(spelled);
+    EXPECT_EQ(a->moles->text, spelled->moles->text);
+    EXPECT_TRUE(a->read_whole);
+    alembra::result<alembra::amount> wrong = alembra::convert_amount("18 g H2o", usual);
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error().offset, 7u);
+}
+
+// Each element's count, mass and share of the weight.
+TEST(Api, Composition) {
+    alembra::result<alembra::formula> f = alembra::read_formula("C2 H5 O H");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->composition.size(), 3u);
+    const alembra::element_share& c = f->composition[0];
+    EXPECT_EQ(c.symbol, "C");
+    EXPECT_EQ(c.count.text, "2");
+    EXPECT_EQ(c.mass.text, "24.021999");  // twice a single float's 12.011
+    ASSERT_TRUE(c.percent);
+    EXPECT_EQ(c.percent->text.substr(0, 5), "52.14");
+    EXPECT_EQ(f->composition[1].count.text, "6");
+    EXPECT_EQ(f->hill_spaced, "C2 H6 O");
+}
+
+// The usual notation's word on the console's reading: a part read, a case
+// folded, an amount's formula; nothing where both read alike.
+TEST(Api, Hints) {
+    alembra::result<alembra::formula> co2 = alembra::read_formula("CO2");
+    ASSERT_TRUE(co2);
+    EXPECT_TRUE(co2->read_whole);
+    EXPECT_EQ(co2->folded, std::vector<std::string>{"Cobalt"});
+    EXPECT_EQ(co2->suggestion, std::string("C O2"));
+    EXPECT_EQ(co2->hint, "read as Co2, cobalt; CO2 in the usual notation is C O2");
+
+    alembra::result<alembra::formula> water = alembra::read_formula("H2O");
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->hint, "read as H2; H2O in the usual notation is H2 O");
+
+    alembra::result<alembra::amount> amount = alembra::convert_amount("44 g CO2");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->suggestion, std::string("44 g C O2"));
+    EXPECT_EQ(amount->hint, "read as Co2, cobalt; CO2 in the usual notation is C O2");
+
+    for (std::string_view same : {"C O2", "Co2", "h2 o", "carbon2 oxygen"}) {
+        SCOPED_TRACE(same);
+        alembra::result<alembra::formula> f = alembra::read_formula(same);
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->suggestion);
+        EXPECT_EQ(f->hint, "");
     }
 }
 
@@ -220,8 +347,9 @@ TEST(Api, AnswererAgreesWithTheSeparateCalls) {
         return f + "O";
     }();
     const std::string_view lines[] = {
-        "12 mg H2", "Kr", "C6 H12 O6", "H2O",   "Bh",  "5 ml H2 O", long_formula,  "h2 o",
-        "NaCl",     "",   "help",      "boyle", "4/2", "1 L O2",    "Ca (O H)2  ", "CuSO4"};
+        "12 mg H2",    "Kr",    "C6 H12 O6", "H2O",  "Bh",       "5 ml H2 O", long_formula,
+        "h2 o",        "NaCl",  "",          "help", "boyle",    "4/2",       "1 L O2",
+        "Ca (O H)2  ", "CuSO4", "18 g H2O",  "CO2",  "44 g CO2", "H2 O)"};
     alembra::answerer answers;
     for (std::string_view line : lines) {
         SCOPED_TRACE(line.substr(0, 20));
@@ -255,7 +383,13 @@ TEST(Api, AnswererAgreesWithTheSeparateCalls) {
             EXPECT_EQ(got.read_length, f->read_length);
             EXPECT_EQ(parts.formula->read_whole, f->read_whole);
             EXPECT_EQ(parts.formula->suggestion, f->suggestion);
-        } else {
+            EXPECT_EQ(got.suggestion, f->suggestion.value_or(""));
+            EXPECT_EQ(got.hint, f->hint);
+            EXPECT_EQ(parts.formula->hint, f->hint);
+            EXPECT_EQ(parts.formula->folded, f->folded);
+            EXPECT_EQ(parts.formula->hill, f->hill);
+            EXPECT_EQ(parts.formula->composition.size(), f->composition.size());
+        } else if (!parts.amount) {
             EXPECT_EQ(got.read_length, 0u);
         }
 
@@ -267,6 +401,17 @@ TEST(Api, AnswererAgreesWithTheSeparateCalls) {
             EXPECT_TRUE(same_number(parts.amount->moles, a->moles));
             EXPECT_TRUE(same_number(parts.amount->grams, a->grams));
             EXPECT_TRUE(same_number(parts.amount->liters, a->liters));
+            EXPECT_EQ(parts.amount->read_length, a->read_length);
+            EXPECT_EQ(got.read_length, a->read_length);
+            EXPECT_EQ(parts.amount->read_whole, a->read_whole);
+            EXPECT_EQ(parts.amount->suggestion, a->suggestion);
+            EXPECT_EQ(got.suggestion, a->suggestion.value_or(""));
+            EXPECT_EQ(parts.amount->hint, a->hint);
+        }
+        if (got.kind == alembra::answer_kind::none) {
+            EXPECT_EQ(got.suggestion, alembra::suggest_spelling(line).value_or(""));
+            ASSERT_TRUE(parts.error);
+            EXPECT_EQ(parts.error->suggestion, alembra::suggest_spelling(line));
         }
     }
     // A moved-from answerer starts afresh rather than failing.
@@ -296,10 +441,13 @@ TEST(Api, ReadEntry) {
 }
 
 // Asking a result for what it has not is no fault.
-TEST(Api, ResultWithoutWhatIsAskedFor) {
+// Asking an error for its value is the caller's fault: the program stops
+// rather than hand back a value that stands for nothing.
+TEST(ApiDeathTest, ValueOfAnError) {
     alembra::result<alembra::element> missing = alembra::find_element("Xx");
-    EXPECT_EQ(missing.value().name, "");
-    EXPECT_EQ(missing->symbol, "");
+    EXPECT_DEATH((void)missing.value(), "");
+    EXPECT_DEATH((void)missing->symbol, "");
+    EXPECT_DEATH((void)std::move(missing).value(), "");
     alembra::result<alembra::element> found = alembra::find_element("Kr");
     EXPECT_EQ(found.error().message, "");
 }

@@ -20,8 +20,9 @@ exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sed 's/@.*//' | 
 demangled=$(printf '%s\n' "$exported" | c++filt)
 
 # The C++ interface: functions of namespace alembra and members of its
-# classes, never a name inside one of the engine's namespaces.
-classes='answerer|session'
+# classes (and alembra::detail's fault for value() of an error), never a name
+# inside one of the engine's namespaces.
+classes='answerer|session|detail'
 unexpected=$(printf '%s\n' "$demangled" |
   grep -Ev '^(ALEMBRA_0|alembra_[a-z_]+)$' |
   grep -Ev "^alembra::([a-z_]+(\[abi:cxx11\])?\(|($classes)::)" || true)

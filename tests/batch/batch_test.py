@@ -109,8 +109,12 @@ class JsonOutput(unittest.TestCase):
 
         self.assertEqual(water["compound"], {
             "formula": "H2", "name": "diatomic hydrogen", "description": None,
-            "weight": {"text": "2.0158801", "value": 2.0158801},
-            "read_length": 2, "read_whole": False, "suggestion": "H2 O"})
+            "weight": {"text": "2.0158801", "value": 2.0158801}, "charge": 0,
+            "composition": [{"symbol": "H", "count": {"text": "2", "value": 2},
+                             "mass": {"text": "2.0158801", "value": 2.0158801},
+                             "percent": {"text": "100.0", "value": 100.0}}],
+            "hill": "H2", "hill_spaced": "H2",
+            "read_length": 2, "read_whole": False, "folded": [], "suggestion": "H2 O"})
         self.assertEqual(glucose["compound"]["description"], "a simple sugar")
         self.assertTrue(glucose["compound"]["read_whole"])
 
@@ -119,9 +123,13 @@ class JsonOutput(unittest.TestCase):
             "formula": "H2",
             "moles": {"text": "0.005952735", "value": 0.005952735},
             "grams": {"text": "3/250", "value": 0.012},
-            "liters": {"text": "0.1334575", "value": 0.1334575}})
-        self.assertEqual(nil["amount"], {"formula": "H2 O", "moles": None, "grams": None, "liters": None})
+            "liters": {"text": "0.1334575", "value": 0.1334575},
+            "charge": 0, "read_length": 8, "read_whole": True, "suggestion": None})
+        self.assertEqual(nil["amount"], {"formula": "H2 O", "moles": None, "grams": None, "liters": None,
+                                         "charge": 0, "read_length": 9, "read_whole": True,
+                                         "suggestion": None})
         self.assertEqual(nacl["suggestion"], "Na Cl")
+        self.assertEqual(nacl["error"]["code"], "not_found")
         self.assertIsNone(xyz["suggestion"])
         for x in (nacl, xyz, quit):
             self.assertEqual(x["text"], BAD_QUERY)
@@ -329,6 +337,64 @@ class Diagnostics(unittest.TestCase):
             "C6H12O6: only C6 was read; try C6 H12 O6",
             "co2x: only Co2 was read",
         ])
+
+    def test_capitals_read_as_another_element_and_amounts_read_in_part(self):
+        status, out, err = run(["CO2", "K NO3", "44 g CO2", "18 g H2O", "Co2", "C O2", "18 g H2 O"])
+        self.assertEqual(status, 0)
+        self.assertEqual(err.splitlines(), [
+            "CO2: read as Co2, cobalt; CO2 in the usual notation is C O2",
+            "K NO3: read as K No3, nobelium; K NO3 in the usual notation is K N O3",
+            "44 g CO2: read as Co2, cobalt; CO2 in the usual notation is C O2",
+            "18 g H2O: only H2 was read; try 18 g H2 O",
+        ])
+        _, out, _ = run(["--json", "18 g H2O", "CO2"])
+        water, carbon_dioxide = records(out)
+        self.assertEqual((water["amount"]["read_length"], water["amount"]["read_whole"],
+                          water["amount"]["suggestion"]), (7, False, "18 g H2 O"))
+        self.assertEqual((carbon_dioxide["compound"]["folded"],
+                          carbon_dioxide["compound"]["suggestion"]), (["Cobalt"], "C O2"))
+
+
+class UsualNotation(unittest.TestCase):
+    def test_formulas_and_amounts_are_answered_as_their_spelling(self):
+        usual = ["H2O", "CuSO4\u00b75H2O", "Ca(OH)2", "[Cu(NH3)4]SO4", "18 g H2O", "CO2", "Kr",
+                 "krypton", "36", "SO4^2-", "help"]
+        spelled = ["H2 O", "Cu S O4 (H2 O)5", "Ca (O H)2", "(Cu (N H3)4) S O4", "18 g H2 O",
+                   "C O2", "Kr", "krypton", "36", "S O4", "help"]
+        status, out, err = run(["--notation", "usual", *usual])
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out, run(spelled)[1])
+        self.assertEqual(run(["--notation=usual", "H2O"])[1], run(["H2 O"])[1])
+
+    def test_json_gives_charge_composition_hill_and_the_errors_offset(self):
+        status, out, err = run(["--json", "--notation", "usual", "SO4^2-", "C2H5OH", "H2Xx", "co2",
+                                "5 g Xx"])
+        self.assertEqual(status, 1)
+        sulfate, ethanol, bad, lower, amount = records(out)
+        self.assertEqual(sulfate["compound"]["charge"], -2)
+        self.assertEqual(sulfate["compound"]["formula"], "S O4")
+        self.assertEqual(ethanol["compound"]["hill"], "C2H6O")
+        self.assertEqual(ethanol["compound"]["hill_spaced"], "C2 H6 O")
+        self.assertEqual([(s["symbol"], s["count"]["text"]) for s in ethanol["compound"]["composition"]],
+                         [("C", "2"), ("H", "6"), ("O", "1")])
+        self.assertEqual(bad["kind"], "none")
+        self.assertEqual(bad["error"], {"code": "invalid_input", "message": "no element 'Xx'",
+                                        "offset": 2, "length": 2})
+        self.assertEqual(lower["error"]["offset"], 0)
+        self.assertEqual(amount["error"], {"code": "invalid_input", "message": "no element 'Xx'",
+                                           "offset": 4, "length": 2})
+        self.assertEqual(err.splitlines(), [
+            "H2Xx: no answer; no element 'Xx'",
+            "co2: no answer; no element symbol starts with a small letter: 'co'",
+            "5 g Xx: no answer; no element 'Xx'",
+        ])
+
+    def test_a_bad_notation_is_a_usage_error(self):
+        for args in (["--notation"], ["--notation", "chemist"], ["--notation="]):
+            with self.subTest(args=args):
+                status, out, err = run(args)
+                self.assertEqual((status, out), (2, b""))
+                self.assertIn("notation", err)
 
     def test_quiet(self):
         status, out, err = run(["-q", "H2O", "NaCl", "quit", ""])

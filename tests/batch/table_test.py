@@ -229,6 +229,7 @@ class HostileTables(unittest.TestCase):
                 self.assertEqual(len(lines), 1 + 3000 + 1 + 3000 + 1)
                 self.assertEqual(set(lines[1:3001]), {b"H2 O,18.01528,H2 O,water,"})
                 self.assertIn(lines[3001], (huge + b",,,,memory ran out",
+                                            huge + b",,,,Memory ran out.",  # the library's error
                                             b",,,,the row is too long for the memory there is"))
                 self.assertEqual(set(lines[3002:-1]), {b"C H4,16.042759,C H4,methane,"})
 

@@ -28,7 +28,7 @@ std::string read_file(const fs::path& path) {
 }
 
 std::string run_session(std::string_view input) {
-    text_interface::session s;
+    session s;
     return text_interface::run_to_end(s, input);
 }
 
@@ -94,9 +94,6 @@ TEST(Transcripts, SessionAndProgramGiveTheExpectedBytes) {
         const std::string input = read_file(t.input);
         const std::string expected = read_file(t.expected);
         EXPECT_TRUE(run_session(input) == expected) << "the session differs";
-        alembra::session public_session;
-        EXPECT_TRUE(text_interface::run_to_end(public_session, input) == expected)
-            << "the public session differs";
         std::optional<std::string> program = run_program(t, work);
         ASSERT_TRUE(program) << "the program failed or wrote to standard error";
         EXPECT_TRUE(*program == expected) << "the program differs";
@@ -104,18 +101,16 @@ TEST(Transcripts, SessionAndProgramGiveTheExpectedBytes) {
     fs::remove_all(work);
 }
 
-using text_interface::awaiting;
-
 TEST(Session, FeedBeforeStartGreetsFirst) {
-    text_interface::session s;
+    session s;
     EXPECT_EQ(s.feed("36").substr(0, 9), "Welcome t");
-    text_interface::session t;
+    session t;
     EXPECT_EQ(t.start(), "Welcome to Alembra 0.3. Type \"help\" for help.\n> ");
     EXPECT_EQ(t.start(), "");  // greeted once
 }
 
 TEST(Session, StatesThroughADialogue) {
-    text_interface::session s;
+    session s;
     s.start();
     EXPECT_EQ(s.state(), awaiting::query);
     EXPECT_EQ(s.feed("law").substr(0, 10), "\nWhich che");
@@ -131,7 +126,7 @@ TEST(Session, StatesThroughADialogue) {
 
 // Ctrl-C abandons what is under way and prompts on a line of its own.
 TEST(Session, InterruptPromptsAfresh) {
-    text_interface::session s;
+    session s;
     s.start();
     EXPECT_EQ(s.interrupt(), "\n> ");
     s.feed("boyle");
@@ -145,14 +140,14 @@ TEST(Session, InterruptPromptsAfresh) {
 }
 
 TEST(Session, NothingAfterTheEnd) {
-    text_interface::session s;
+    session s;
     s.start();
     EXPECT_EQ(s.feed("quit"), "");
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.feed("Kr"), "");
     EXPECT_EQ(s.interrupt(), "");
     EXPECT_EQ(s.finish_input(), "");
-    text_interface::session t;
+    session t;
     t.start();
     t.feed("boyle");
     EXPECT_EQ(
@@ -164,7 +159,7 @@ TEST(Session, NothingAfterTheEnd) {
 // A line too long to hold is answered as a line without an answer; in a
 // dialogue it is a blank entry.
 TEST(Session, UnreadableLines) {
-    text_interface::session s;
+    session s;
     s.start();
     EXPECT_EQ(s.feed_unreadable(), "Error: bad query. Have you read the manual?\n\n> ");
     s.feed("boyle");

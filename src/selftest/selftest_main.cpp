@@ -1,11 +1,9 @@
 // alembra-selftest: runs the built-in checks and exits 0 when every one
 // passed, 1 otherwise. Each check writes its own pass or FAIL line.
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "console/output.hpp"
 #include "selftest/builtin_checks.hpp"
 #include "selftest/unittest.hpp"
 #include "support/error.hpp"
@@ -46,8 +44,8 @@ int main() {
             all_passed = false;
         }
     }
-    console::output out(STDOUT_FILENO);
-    out.write(report.buffer());
-    out.flush();
+    const std::string& text = report.buffer();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return EXIT_FAILURE;
     return all_passed ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,0 +1,263 @@
+// The Python module alembra._alembra: the library's C++ interface as Python
+// types. The package alembra (alembra/__init__.py) builds its public names on
+// these: it raises the errors that these functions return as values, and
+// gives pandas and numpy types where those are installed.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "alembra/alembra.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+// An error as the package raises it: its kind ("not_found", "invalid_input",
+// "no_solution", "out_of_memory"), message, and offset and length in the text.
+using error_tuple = std::tuple<std::string, std::string, std::size_t, std::size_t>;
+
+std::string_view code_name(alembra::errc code) {
+    switch (code) {
+        case alembra::errc::not_found:
+            return "not_found";
+        case alembra::errc::invalid_input:
+            return "invalid_input";
+        case alembra::errc::no_solution:
+            return "no_solution";
+        case alembra::errc::out_of_memory:
+            return "out_of_memory";
+    }
+    return "invalid_input";
+}
+
+error_tuple to_tuple(const alembra::error& e) {
+    return {std::string(code_name(e.code)), e.message, 0, 0};
+}
+
+// A value or the error in its place, for the package to unwrap.
+template <class T>
+py::object value_or_error(alembra::result<T>&& r) {
+    if (!r) return py::cast(to_tuple(r.error()));
+    return py::cast(std::move(r).value());
+}
+
+std::optional<double> value_of(const std::optional<alembra::number>& n) {
+    return n ? n->value : std::nullopt;
+}
+
+std::optional<std::string> text_of(const std::optional<alembra::number>& n) {
+    return n ? std::optional<std::string>(n->text) : std::nullopt;
+}
+
+// The weight of each formula, read whole; NaN and the first error's index
+// and error where one is not. Runs without the interpreter's lock.
+struct weighed {
+    std::vector<double> weights;
+    std::optional<std::pair<std::size_t, error_tuple>> first_error;
+};
+
+weighed weigh_all(const std::vector<std::string>& texts, bool strict) {
+    weighed out;
+    out.weights.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        alembra::result<alembra::formula> f = alembra::read_formula(texts[i]);
+        std::optional<double> w;
+        if (f && f->read_whole) w = f->weight.value;
+        if (!w && !out.first_error) {
+            error_tuple e = f ? error_tuple{"invalid_input",
+                                            f->read_whole ? "The formula weighs more than a "
+                                                            "double holds."
+                                                          : "The formula does not take up the "
+                                                            "whole text.",
+                                            f->read_length, texts[i].size() - f->read_length}
+                              : to_tuple(f.error());
+            out.first_error.emplace(i, std::move(e));
+            if (strict) return out;
+        }
+        out.weights.push_back(w.value_or(NAN));
+    }
+    return out;
+}
+
+// Text of the engine as a Python string: any byte that is no UTF-8 (an answer
+// may quote a line cut in the middle of a character) becomes U+FFFD.
+py::str to_str(std::string_view text) {
+    PyObject* s =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+    if (s == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_alembra, m) {
+    m.doc() = "Alembra's engine: elements, formulas, amounts, gas laws and sessions.";
+    m.attr("version") = std::string(alembra::version());
+
+    py::class_<alembra::element>(m, "Element")
+        .def_readonly("name", &alembra::element::name)
+        .def_readonly("symbol", &alembra::element::symbol)
+        .def_readonly("atomic_number", &alembra::element::atomic_number)
+        .def_property_readonly("atomic_weight",
+                               [](const alembra::element& e) { return e.atomic_weight.value; })
+        .def_property_readonly("atomic_weight_text",
+                               [](const alembra::element& e) { return e.atomic_weight.text; })
+        .def_property_readonly(
+            "electronegativity",
+            [](const alembra::element& e) { return value_of(e.electronegativity); })
+        .def_property_readonly("boiling_point",
+                               [](const alembra::element& e) { return value_of(e.boiling_point); })
+        .def_readonly("oxidation_states", &alembra::element::oxidation_states)
+        .def("__repr__",
+             [](const alembra::element& e) { return "<alembra.Element " + e.symbol + ">"; });
+
+    py::class_<alembra::formula>(m, "Formula")
+        .def_readonly("spaced", &alembra::formula::normalized)
+        .def_readonly("name", &alembra::formula::name)
+        .def_readonly("description", &alembra::formula::description)
+        .def_property_readonly("weight", [](const alembra::formula& f) { return f.weight.value; })
+        .def_property_readonly("weight_text",
+                               [](const alembra::formula& f) { return f.weight.text; })
+        .def_readonly("read_length", &alembra::formula::read_length)
+        .def_readonly("read_whole", &alembra::formula::read_whole)
+        .def_readonly("suggestion", &alembra::formula::suggestion)
+        .def_property_readonly("hill", [](const alembra::formula&) { return std::string(); })
+        .def_property_readonly("hill_spaced", [](const alembra::formula&) { return std::string(); })
+        .def_property_readonly("charge", [](const alembra::formula&) { return 0; })
+        .def("composition_rows",
+             [](const alembra::formula&) {
+                 return std::vector<std::tuple<std::string, std::string, double, double>>();
+             })
+        .def("__repr__", [](const alembra::formula& f) {
+            return "<alembra.Formula " + f.normalized + " " + f.weight.text + ">";
+        });
+
+    py::class_<alembra::amount>(m, "Amount")
+        .def_property_readonly("moles", [](const alembra::amount& a) { return value_of(a.moles); })
+        .def_property_readonly("grams", [](const alembra::amount& a) { return value_of(a.grams); })
+        .def_property_readonly("liters",
+                               [](const alembra::amount& a) { return value_of(a.liters); })
+        .def_property_readonly("moles_text",
+                               [](const alembra::amount& a) { return text_of(a.moles); })
+        .def_property_readonly("grams_text",
+                               [](const alembra::amount& a) { return text_of(a.grams); })
+        .def_property_readonly("liters_text",
+                               [](const alembra::amount& a) { return text_of(a.liters); })
+        .def_readonly("formula", &alembra::amount::formula)
+        .def_property_readonly("suggestion",
+                               [](const alembra::amount&) { return std::optional<std::string>(); })
+        .def("__repr__",
+             [](const alembra::amount& a) { return "<alembra.Amount of " + a.formula + ">"; });
+
+    py::class_<alembra::gas_solution>(m, "Solution")
+        .def_property_readonly("key",
+                               [](const alembra::gas_solution& s) { return std::string(s.key); })
+        .def_property_readonly("label",
+                               [](const alembra::gas_solution& s) { return std::string(s.label); })
+        .def_property_readonly("value",
+                               [](const alembra::gas_solution& s) { return s.value.value; })
+        .def_property_readonly("value_text",
+                               [](const alembra::gas_solution& s) { return s.value.text; })
+        .def_readonly("text", &alembra::gas_solution::text)
+        .def("__repr__",
+             [](const alembra::gas_solution& s) { return "<alembra.Solution " + s.text + ">"; });
+
+    m.def("find_element", [](std::string_view designator) {
+        return value_or_error(alembra::find_element(designator));
+    });
+    m.def("read_formula", [](std::string_view text, bool usual) -> py::object {
+        if (usual) {
+            return py::cast(
+                error_tuple{"invalid_input", "The usual notation is not available.", 0, 0});
+        }
+        return value_or_error(alembra::read_formula(text));
+    });
+    m.def("convert_amount", [](std::string_view line, bool usual) -> py::object {
+        if (usual) {
+            return py::cast(
+                error_tuple{"invalid_input", "The usual notation is not available.", 0, 0});
+        }
+        return value_or_error(alembra::convert_amount(line));
+    });
+
+    // The law's quantity keys in the order its dialogue asks for them, or
+    // None for a name that is no law.
+    m.def("law_keys", [](std::string_view name) -> std::optional<std::vector<std::string>> {
+        std::optional<alembra::gas_law> law = alembra::find_gas_law(name);
+        if (!law) return std::nullopt;
+        std::vector<std::string> keys;
+        for (const alembra::gas_quantity& q : alembra::quantities(*law)) keys.emplace_back(q.key);
+        return keys;
+    });
+    m.def("solve",
+          [](std::string_view name, const std::vector<std::optional<std::string>>& entries) {
+              std::optional<alembra::gas_law> law = alembra::find_gas_law(name);
+              if (!law)
+                  return py::cast(error_tuple{"not_found", "There is no such gas law.", 0, 0});
+              return value_or_error(alembra::solve_gas_law(*law, entries));
+          });
+
+    m.def("answer", [](std::string_view line) { return to_str(alembra::answer_line(line).text); });
+
+    // The weights as the bytes of an array of doubles, and the index and
+    // error of the first formula without one (or None). Every item must be a
+    // str.
+    m.def(
+        "weights",
+        [](const py::iterable& formulas, bool usual, bool strict) -> py::tuple {
+            std::vector<std::string> texts;
+            if (py::hasattr(formulas, "__len__")) texts.reserve(py::len(formulas));
+            for (py::handle item : formulas) {
+                if (!PyUnicode_Check(item.ptr())) {
+                    throw py::type_error("weights() takes formulas as str; item " +
+                                         std::to_string(texts.size()) + " is " +
+                                         std::string(py::str(item.get_type().attr("__name__"))));
+                }
+                Py_ssize_t size = 0;
+                const char* data = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
+                if (data == nullptr) throw py::error_already_set();
+                texts.emplace_back(data, static_cast<std::size_t>(size));
+            }
+            if (usual) {
+                return py::make_tuple(
+                    py::bytes(),
+                    py::make_tuple(0, error_tuple{"invalid_input",
+                                                  "The usual notation is not available.", 0, 0}));
+            }
+            weighed w;
+            {
+                py::gil_scoped_release unlocked;
+                w = weigh_all(texts, strict);
+            }
+            py::bytes data(reinterpret_cast<const char*>(w.weights.data()),
+                           w.weights.size() * sizeof(double));
+            if (!w.first_error) return py::make_tuple(data, py::none());
+            return py::make_tuple(data,
+                                  py::make_tuple(w.first_error->first, w.first_error->second));
+        },
+        py::arg("formulas"), py::arg("usual"), py::arg("strict"));
+
+    py::enum_<alembra::awaiting>(m, "Awaiting")
+        .value("query", alembra::awaiting::query)
+        .value("entry", alembra::awaiting::entry)
+        .value("menu_choice", alembra::awaiting::menu_choice)
+        .value("nothing", alembra::awaiting::nothing);
+
+    py::class_<alembra::session>(m, "Session")
+        .def(py::init<>())
+        .def("start", [](alembra::session& s) { return to_str(s.start()); })
+        .def("feed",
+             [](alembra::session& s, std::string_view line) { return to_str(s.feed(line)); })
+        .def("finish", [](alembra::session& s) { return to_str(s.finish_input()); })
+        .def("interrupt", [](alembra::session& s) { return to_str(s.interrupt()); })
+        .def_property_readonly("state", &alembra::session::state)
+        .def_property_readonly("finished", &alembra::session::finished);
+}

@@ -1,0 +1,331 @@
+// The session: the interactive loop and the gas-law dialogues as a state
+// machine fed one line at a time: the library's session.
+#include <new>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "alembra/alembra.hpp"
+#include "gas/gas_laws.hpp"
+#include "numbers/number.hpp"
+#include "query/query_evaluation.hpp"
+#include "session/text_interface.hpp"
+#include "text/format.hpp"
+
+namespace alembra {
+
+namespace {
+
+using values::Number;
+
+// "~&~A~%" around the expanded message.
+template <class... Args>
+void display_message(values::stream& out, std::string_view control, const Args&... args) {
+    out.fresh_line();
+    values::format(out, control, args...);
+    out.put('\n');
+}
+
+}  // namespace
+
+// What a session holds between lines: the state of the loop, the dialogue
+// under way with its entries so far, and the room its replies are written in.
+struct session::impl {
+    std::string_view start();
+    std::string_view feed(std::string_view line);
+    std::string_view feed_unreadable();
+    std::string_view finish_input();
+    std::string_view interrupt();
+
+    void begin_reply();
+    std::string_view reply() { return out_.buffer(); }
+    void reply_unreadable();
+    void prompt_query();
+    void answer(std::string_view line);
+    void answer_unreadable();
+    void start_dialogue(gas_laws::law which);
+    void take_entry(std::optional<Number> entry);
+    void take_menu_choice(std::optional<Number> choice);
+    void conclude_dialogue();
+    void end_of_answer();
+
+    bool started_ = false;
+    awaiting state_ = awaiting::query;
+    values::stream out_;
+    query_evaluation::scratch scratch_;
+    gas_laws::law law_ = gas_laws::law::boyle;    // the dialogue under way
+    std::vector<std::optional<Number>> entries_;  // its entries so far
+};
+
+std::string_view session::impl::start() {
+    out_.clear();
+    if (!started_) {
+        started_ = true;
+        values::format(out_, "~&Welcome to Alembra ~A. Type \"help\" for help.~%",
+                       text_interface::version);
+        prompt_query();
+    }
+    return reply();
+}
+
+void session::impl::begin_reply() {
+    if (!started_) {
+        start();  // the greeting comes first
+    } else {
+        out_.clear();
+    }
+}
+
+std::string_view session::impl::feed(std::string_view line) {
+    begin_reply();
+    const std::size_t mark = out_.buffer().size();
+    try {
+        switch (state_) {
+            case awaiting::query:
+                answer(line);
+                break;
+            case awaiting::entry:
+                take_entry(gas_laws::read_entry(line));
+                break;
+            case awaiting::menu_choice:
+                take_menu_choice(gas_laws::read_entry(line));
+                break;
+            case awaiting::nothing:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // What this line wrote is taken back; it is answered as a line that
+        // cannot be read at all.
+        out_.buffer().resize(mark);
+        reply_unreadable();
+    }
+    return reply();
+}
+
+std::string_view session::impl::feed_unreadable() {
+    begin_reply();
+    reply_unreadable();
+    return reply();
+}
+
+void session::impl::reply_unreadable() {
+    try {
+        switch (state_) {
+            case awaiting::query:
+                answer_unreadable();
+                break;
+            case awaiting::entry:
+                take_entry(std::nullopt);
+                break;
+            case awaiting::menu_choice:
+                take_menu_choice(std::nullopt);
+                break;
+            case awaiting::nothing:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Not even the short texts fit: the session goes back to its prompt.
+        entries_.clear();
+        out_.clear();
+        try {
+            prompt_query();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
+std::string_view session::impl::finish_input() {
+    begin_reply();
+    try {
+        // End of input inside a dialogue or the menu reads as blank entries.
+        while (state_ == awaiting::entry || state_ == awaiting::menu_choice) {
+            if (state_ == awaiting::entry) {
+                take_entry(std::nullopt);
+            } else {
+                take_menu_choice(std::nullopt);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    state_ = awaiting::nothing;
+    return reply();
+}
+
+std::string_view session::impl::interrupt() {
+    begin_reply();
+    if (state_ == awaiting::nothing) return reply();
+    entries_.clear();
+    try {
+        prompt_query();
+    } catch (const std::bad_alloc&) {
+        state_ = awaiting::query;
+    }
+    return reply();
+}
+
+// "~&> ", the prompt read most often, expanded here.
+void session::impl::prompt_query() {
+    state_ = awaiting::query;
+    out_.fresh_line();
+    out_.write("> ");
+}
+
+// "~A~%~%" after the answer (an absent one counting as the empty text), then
+// the next prompt.
+void session::impl::end_of_answer() {
+    out_.write("\n\n");
+    prompt_query();
+}
+
+void session::impl::answer(std::string_view line) {
+    std::optional<text_interface::command> c = text_interface::get_alembra_command(line);
+    if (!c) {
+        if (query_evaluation::answer_query(line, out_, scratch_) ==
+            query_evaluation::answer_kind::none) {
+            out_.write(text_interface::bad_query_text);
+        }
+        end_of_answer();
+        return;
+    }
+    switch (*c) {
+        case text_interface::command::quit:
+            state_ = awaiting::nothing;
+            return;
+        case text_interface::command::help:
+            out_.write(text_interface::help_string());
+            end_of_answer();
+            return;
+        case text_interface::command::law:
+            values::format(out_,
+                           "~&Which chemistry law do you want to use?\nType in the number.~%~%");
+            values::format(out_, "1. Boyle's Law (pressure & volume)~%");
+            values::format(out_, "2. Charles' Law (volume & temp.)~%");
+            values::format(out_, "3. Combined gas Law (everything)~%");
+            values::format(out_, "4. Ideal gas Law (just one state)~%");
+            values::format(out_, "~%> ");
+            state_ = awaiting::menu_choice;
+            return;
+        case text_interface::command::ideal_gas:
+            return start_dialogue(gas_laws::law::ideal_gas);
+        case text_interface::command::combined_gas:
+            return start_dialogue(gas_laws::law::combined_gas);
+        case text_interface::command::boyle:
+            return start_dialogue(gas_laws::law::boyle);
+        case text_interface::command::charles:
+            return start_dialogue(gas_laws::law::charles);
+    }
+}
+
+void session::impl::answer_unreadable() {
+    out_.write(text_interface::bad_query_text);
+    end_of_answer();
+}
+
+// Writes the introduction and asks for the first quantity.
+void session::impl::start_dialogue(gas_laws::law which) {
+    std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(which);
+    law_ = which;
+    entries_.clear();
+    entries_.reserve(asked.size());
+    values::format(out_, gas_laws::introduction(which));
+    state_ = awaiting::entry;
+    out_.write(asked.front().label);  // "~A: "
+    out_.write(": ");
+}
+
+// Every quantity is asked for, whatever the earlier entries were; after the
+// last, the law is solved for the one left blank.
+void session::impl::take_entry(std::optional<values::Number> entry) {
+    std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(law_);
+    entries_.push_back(std::move(entry));
+    if (entries_.size() < asked.size()) {
+        out_.write(asked[entries_.size()].label);
+        out_.write(": ");
+        return;
+    }
+    conclude_dialogue();
+}
+
+// Only the integers 1 to 4 choose a law.
+void session::impl::take_menu_choice(std::optional<values::Number> choice) {
+    if (choice && choice->is_integer()) {
+        switch (choice->to_int64().value_or(0)) {
+            case 1:
+                return start_dialogue(gas_laws::law::boyle);
+            case 2:
+                return start_dialogue(gas_laws::law::charles);
+            case 3:
+                return start_dialogue(gas_laws::law::combined_gas);
+            case 4:
+                return start_dialogue(gas_laws::law::ideal_gas);
+            default:
+                break;
+        }
+    }
+    values::format(out_, "~&Aborting...~%");
+    end_of_answer();
+}
+
+// Solves for the one quantity left blank and shows it as a single float.
+void session::impl::conclude_dialogue() {
+    std::vector<std::optional<Number>> entries = std::move(entries_);
+    entries_.clear();
+    if (!gas_laws::just_one_missing(entries)) {
+        display_message(out_, gas_laws::not_one_blank_message(law_));
+        end_of_answer();
+        return;
+    }
+    const gas_laws::law_quantity& unknown =
+        gas_laws::quantities(law_)[gas_laws::missing_quantity(entries)];
+    std::optional<Number> result = gas_laws::solve(law_, entries);
+    if (!result) {
+        display_message(out_, gas_laws::no_answer_message, unknown.label);
+    } else {
+        display_message(out_, unknown.result_message, *result);
+    }
+    end_of_answer();
+}
+
+// --- The session's doors --------------------------------------------------
+
+session::session() : impl_(new (std::nothrow) impl) {}
+session::~session() = default;
+session::session(session&&) noexcept = default;
+session& session::operator=(session&&) noexcept = default;
+
+namespace {
+
+// A session whose state could not be made (memory ran out, or it was moved
+// from) is made now; when that fails too, the call gives back nothing.
+template <class Impl, class Call>
+std::string_view with_state(std::unique_ptr<Impl>& state, Call&& call) {
+    if (!state) state.reset(new (std::nothrow) Impl);
+    if (!state) return {};
+    return call(*state);
+}
+
+}  // namespace
+
+std::string_view session::start() {
+    return with_state(impl_, [](impl& s) { return s.start(); });
+}
+
+std::string_view session::feed(std::string_view line) {
+    return with_state(impl_, [line](impl& s) { return s.feed(line); });
+}
+
+std::string_view session::feed_unreadable() {
+    return with_state(impl_, [](impl& s) { return s.feed_unreadable(); });
+}
+
+std::string_view session::finish_input() {
+    return with_state(impl_, [](impl& s) { return s.finish_input(); });
+}
+
+std::string_view session::interrupt() {
+    return with_state(impl_, [](impl& s) { return s.interrupt(); });
+}
+
+awaiting session::state() const { return impl_ ? impl_->state_ : awaiting::query; }
+
+}  // namespace alembra
