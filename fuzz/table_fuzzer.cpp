@@ -88,9 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
 
             out.clear();
-            table::answer_row(r->text, r->unclosed_quote ? table::row_unclosed_quote : 0, how, 0,
-                              all.size() + 1, scratch, out);
-            require(out.ends_with('\n'));
+            for (alembra::notation n : {alembra::notation::console, alembra::notation::usual}) {
+                out.clear();
+                table::answer_row(r->text, r->unclosed_quote ? table::row_unclosed_quote : 0, how,
+                                  n, 0, all.size() + 1, scratch, out);
+                require(out.ends_with('\n'));
+            }
         }
     }
     close(fd);

@@ -325,30 +325,28 @@ class one_pass {
             }
             if (i == t_.size() || !is_letter(t_[i])) return false;
             while (i < t_.size() && is_letter(t_[i])) ++i;
-            bool counted = false;
-            if (!skip_count(i, counted)) return false;
+            if (!skip_count(i)) return false;
             // The ")" of the groups that end here, each with its count.
             while (i < t_.size() && t_[i] == ')') {
                 if (depth == 0) return false;
                 --depth;
                 ++i;
-                if (!skip_count(i, counted)) return false;
+                if (!skip_count(i)) return false;
             }
-            if (depth == 0) read_end = last_end(i, counted);
+            if (depth == 0) read_end = i;
             if (i == t_.size()) return depth == 0;
             // t_[i] is a space: the next item, or trailing spaces.
             while (i < t_.size() && t_[i] == ' ') ++i;
             if (i == t_.size()) return depth == 0;
             if (t_[i] == ')') {  // spaces before a group's ")"
                 if (depth == 0) return false;
-                counted = false;
                 while (i < t_.size() && t_[i] == ')') {
                     if (depth == 0) return false;
                     --depth;
                     ++i;
-                    if (!skip_count(i, counted)) return false;
+                    if (!skip_count(i)) return false;
                 }
-                if (depth == 0) read_end = last_end(i, counted);
+                if (depth == 0) read_end = i;
                 if (i == t_.size()) return depth == 0;
                 while (i < t_.size() && t_[i] == ' ') ++i;
                 if (i == t_.size()) return depth == 0;
@@ -386,19 +384,13 @@ class one_pass {
     // Past the digits of a count at i, if any; false when what follows the
     // item is not a space, a ")" or the end, or the count is too long or no
     // whole number (which the grammar reads, or rejects, itself).
-    bool skip_count(std::size_t& i, bool& counted) const {
+    bool skip_count(std::size_t& i) const {
         const std::size_t start = i;
         while (i < t_.size() && is_digit(t_[i])) ++i;
         if (i - start > values::max_int64_digits) return false;
-        counted = i > start;
         return i == t_.size() || t_[i] == ' ' || t_[i] == ')';
     }
-    // Where a top-level item that ends at i ends as the grammar counts it:
-    // one without a count takes the space after it, when that space is the
-    // last byte of the text, to the end.
-    std::size_t last_end(std::size_t i, bool counted) const {
-        return !counted && i + 1 == t_.size() && t_[i] == ' ' ? t_.size() : i;
-    }
+
     // The count at i (1 where no digits stand), i moved past it.
     std::int64_t count_at(std::size_t& i) const {
         if (i == t_.size() || !is_digit(t_[i])) return 1;

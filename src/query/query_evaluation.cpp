@@ -257,7 +257,7 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
             return answer_query_in_turn(line, out, s);
         case shape::word: {
             s.parts() = answer_parts{};
-            outcome o = guarded([&] { return parse_element_query(line, out, s); }, out);
+            outcome o = guarded([&] { return parse_element_query(line, out, s); }, out, s);
             if (o != outcome::failed)
                 return o == outcome::answered ? answer_kind::element : answer_kind::none;
             break;
@@ -266,7 +266,7 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
             s.parts() = answer_parts{};
             break;
     }
-    const outcome o = guarded([&] { return parse_compound_query(line, out, s); }, out);
+    const outcome o = guarded([&] { return parse_compound_query(line, out, s); }, out, s);
     return o == outcome::answered ? answer_kind::compound : answer_kind::none;
 }
 

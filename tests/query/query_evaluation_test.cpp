@@ -157,6 +157,7 @@ TEST(QueryEvaluation, SortingByShapeAgreesWithTheAttemptsInTurn) {
         const query_evaluation::answer_parts& b = in_turn_parts.parts();
         EXPECT_EQ(a.element, b.element);
         EXPECT_EQ(a.formula_length, b.formula_length);
+        EXPECT_EQ(a.formula_begin, b.formula_begin);
         EXPECT_EQ(a.notes, b.notes);
         EXPECT_EQ(a.weight.has_value(), b.weight.has_value());
         EXPECT_EQ(a.amount.has_value(), b.amount.has_value());
