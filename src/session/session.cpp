@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "alembra/alembra.hpp"
-#include "session/answer_details.hpp"
 #include "gas/gas_laws.hpp"
 #include "numbers/number.hpp"
 #include "query/query_evaluation.hpp"
+#include "session/answer_details.hpp"
 #include "session/text_interface.hpp"
 #include "text/format.hpp"
 
