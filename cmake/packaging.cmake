@@ -47,10 +47,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Alembra answers one line at a time: the data of an element, the formula
 weight and common name of a compound, the moles, grams and litres at STP of
 an amount of a substance, and gas-law problems solved in a short dialogue.
-The console program, alembra, edits lines at a terminal; alembra-batch
-gives the same answers to scripts, as plain text or JSON Lines, with an
-exit status that says whether every line was answered, and solves gas laws
-from the command line.")
+The console program, alembra, edits lines at a terminal and says below
+each line as it is typed what it will be read as. alembra-batch gives the
+same answers to scripts, as plain text or JSON Lines, with an exit status
+that says whether every line was answered, and solves gas laws from the
+command line.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime)

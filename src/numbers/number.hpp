@@ -83,7 +83,9 @@ class Number {
     // float result that overflows or is not a number.
     // Two floats of one kind, or a float with a 64-bit integer, are worked out
     // here in line (the common cases of the conversions and the gas-law
-    // solver); every other pair goes through the general dispatch.
+    // solver); every other pair goes through the general dispatch. Keep in
+    // sync with number_ops::arithmetic; checked by
+    // NumberArithmetic.InlineFloatPathAgreesWithTheGeneralPath.
     friend Number operator+(const Number& a, const Number& b) {
         return float_pair(
             a, b, [](auto x, auto y) { return x + y; }, op_add);

@@ -10,6 +10,7 @@
 #include "selftest/builtin_checks.hpp"
 #include "selftest/unittest.hpp"
 #include "support/error.hpp"
+#include "tests/support/numbers.hpp"
 #include "text/format.hpp"
 
 namespace alembra {
@@ -21,26 +22,8 @@ using values::Number;
 
 class Conversions : public ::testing::Test {};
 
-const char* kind_name(values::kind k) {
-    switch (k) {
-        case values::kind::integer:
-            return "integer ";
-        case values::kind::ratio:
-            return "ratio ";
-        case values::kind::single_float:
-            return "single ";
-        case values::kind::double_float:
-            return "double ";
-    }
-    return "";
-}
-
-std::string show(const std::optional<Number>& n) {
-    if (!n) return "nothing";
-    return kind_name(n->kind()) + values::print_number(*n);
-}
-
-Number single(float f) { return Number::single_float(f); }
+using test_support::describe;
+using test_support::single;
 
 TEST_F(Conversions, GasAndTemperature) {
     struct value_case {
@@ -63,16 +46,16 @@ TEST_F(Conversions, GasAndTemperature) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(show(c.value), c.expected);
+        EXPECT_EQ(describe(c.value), c.expected);
     }
 }
 
 TEST_F(Conversions, PrefixesStayExact) {
-    EXPECT_EQ(show(prefixed_to_base("k", 3)), "integer 3000");
-    EXPECT_EQ(show(prefixed_to_base("f", 4500)), "ratio 9/2000000000000");
-    EXPECT_EQ(show(prefixed_to_base("da", 2)), "integer 20");
-    EXPECT_EQ(show(get_prefix_multiplier("Y")), "integer 1000000000000000000000000");
-    EXPECT_EQ(show(get_prefix_multiplier("y")), "ratio 1/1000000000000000000000000");
+    EXPECT_EQ(describe(prefixed_to_base("k", 3)), "integer 3000");
+    EXPECT_EQ(describe(prefixed_to_base("f", 4500)), "ratio 9/2000000000000");
+    EXPECT_EQ(describe(prefixed_to_base("da", 2)), "integer 20");
+    EXPECT_EQ(describe(get_prefix_multiplier("Y")), "integer 1000000000000000000000000");
+    EXPECT_EQ(describe(get_prefix_multiplier("y")), "ratio 1/1000000000000000000000000");
     try {
         get_prefix_multiplier("K");
         FAIL() << "no error for K";
@@ -101,7 +84,7 @@ TEST_F(Conversions, SplitUnit) {
         SCOPED_TRACE(c.unit);
         auto [base, in_base] = split_unit_and_return_base(c.unit, c.amount);
         EXPECT_EQ(base, c.base);
-        EXPECT_EQ(show(in_base), c.in_base);
+        EXPECT_EQ(describe(in_base), c.in_base);
     }
     for (const char* unit : {"l", "lb", "Kg", "xg"}) {
         SCOPED_TRACE(unit);
@@ -117,8 +100,8 @@ TEST_F(Conversions, UnknownBaseUnitsConvertToNothing) {
         EXPECT_FALSE(unit_to_moles(base, 1, h2));
         EXPECT_FALSE(unit_to_liters(base, 1, h2));
     }
-    EXPECT_EQ(show(unit_to_moles("g", Number::ratio(3, 250), h2)), "single 0.005952735");
-    EXPECT_EQ(show(unit_to_grams("L", 1, compounds::parse_compound("O2"))), "single 1.4272736");
+    EXPECT_EQ(describe(unit_to_moles("g", Number::ratio(3, 250), h2)), "single 0.005952735");
+    EXPECT_EQ(describe(unit_to_grams("L", 1, compounds::parse_compound("O2"))), "single 1.4272736");
 }
 
 TEST_F(Conversions, ParseAmount) {
@@ -140,9 +123,9 @@ TEST_F(Conversions, ParseAmount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.query.amount) + " " + std::string(c.query.units));
         amount a = parse_amount(c.query);
-        EXPECT_EQ(show(a.moles), c.moles);
-        EXPECT_EQ(show(a.grams), c.grams);
-        EXPECT_EQ(show(a.liters), c.liters);
+        EXPECT_EQ(describe(a.moles), c.moles);
+        EXPECT_EQ(describe(a.grams), c.grams);
+        EXPECT_EQ(describe(a.liters), c.liters);
     }
     EXPECT_THROW(parse_amount({"5", "xg", "H2"}), values::simple_error);
     EXPECT_THROW(parse_amount({"1.2.3", "g", "H2"}), values::error);

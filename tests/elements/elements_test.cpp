@@ -10,6 +10,7 @@
 
 #include "numbers/number.hpp"
 #include "support/error.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace alembra {
 
@@ -18,7 +19,7 @@ namespace {
 using elements::element;
 using values::Number;
 
-Number sf(float v) { return Number::single_float(v); }
+using test_support::single;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -83,14 +84,14 @@ TEST_F(ElementTable, AtomicNumberLookUpIsNumeric) {
     };
     const number_case cases[] = {
         {Number(12), "Magnesium"},
-        {sf(12.0f), "Magnesium"},
+        {single(12.0f), "Magnesium"},
         {Number::double_float(12.0), "Magnesium"},
         {Number(1), "Hydrogen"},
         {Number(112), "ununbium"},
         {Number(0), "(none)"},
         {Number(113), "(none)"},
         {Number(-1), "(none)"},
-        {sf(12.5f), "(none)"},
+        {single(12.5f), "(none)"},
         {Number::ratio(1, 2), "(none)"},
         {*Number::from_decimal("1000000000000000000000000000000"), "(none)"},
     };
@@ -130,7 +131,7 @@ TEST_F(ElementTable, GetElementDispatch) {
 }
 
 TEST_F(ElementTable, GetElementRejectsNumbersThatAreNoIntegers) {
-    const Number rejected[] = {sf(12.0f), Number::double_float(82.0), Number::ratio(1, 2)};
+    const Number rejected[] = {single(12.0f), Number::double_float(82.0), Number::ratio(1, 2)};
     for (const Number& n : rejected) {
         SCOPED_TRACE(values::print_number(n));
         EXPECT_THROW(elements::get_element(n), values::type_error);
@@ -172,10 +173,10 @@ TEST_F(ElementTable, NearestValueLookUps) {
         {elements::atomic_weight_element, Number(16), "Oxygen"},
         {elements::atomic_weight_element, Number::ratio(1, 2), "Hydrogen"},
         {elements::atomic_weight_element, Number(1000), "ununbium"},
-        {elements::electronegativity_element, sf(4.0f), "Fluorine"},
+        {elements::electronegativity_element, single(4.0f), "Fluorine"},
         // ten elements share 1.3; the one defined last is searched first
-        {elements::electronegativity_element, sf(1.3f), "Thorium"},
-        {elements::boiling_point_element, sf(120.0f), "Krypton"},
+        {elements::electronegativity_element, single(1.3f), "Thorium"},
+        {elements::boiling_point_element, single(120.0f), "Krypton"},
         // an absent boiling point is no candidate, not a zero
         {elements::boiling_point_element, Number(0), "Helium"},
         {elements::boiling_point_element, Number::double_float(-5.0), "Helium"},
@@ -188,14 +189,14 @@ TEST_F(ElementTable, NearestValueLookUps) {
     // Electronegativity 0.0 is a value: 0.1 finds one of the five noble gases.
     const std::set<std::string> zero_electronegativity = {"Helium", "Neon", "Argon", "Krypton",
                                                           "Radon"};
-    EXPECT_TRUE(
-        zero_electronegativity.count(name_or_none(elements::electronegativity_element(sf(0.1f)))));
+    EXPECT_TRUE(zero_electronegativity.count(
+        name_or_none(elements::electronegativity_element(single(0.1f)))));
 }
 
 TEST_F(ElementTable, NearestValueLeavesTheTableOrder) {
     const std::vector<const element*> before = elements::elements_table();
     elements::atomic_weight_element(Number(16));
-    elements::boiling_point_element(sf(120.0f));
+    elements::boiling_point_element(single(120.0f));
     EXPECT_EQ(elements::elements_table(), before);
 }
 
@@ -247,19 +248,19 @@ TEST_F(ElementTable, Contents) {
 TEST_F(ElementTable, RecordsOfNote) {
     const element* actinium = elements::name_element("Actinium");
     ASSERT_NE(actinium, nullptr);
-    EXPECT_TRUE(identical(actinium->atomic_weight(), sf(227.0f)));
-    EXPECT_TRUE(identical(*actinium->boiling_point(), sf(3470.0f)));
-    EXPECT_TRUE(identical(*actinium->electronegativity(), sf(1.1f)));
+    EXPECT_TRUE(identical(actinium->atomic_weight(), single(227.0f)));
+    EXPECT_TRUE(identical(*actinium->boiling_point(), single(3470.0f)));
+    EXPECT_TRUE(identical(*actinium->electronegativity(), single(1.1f)));
     EXPECT_EQ(actinium->oxidation_states(), "3");
     EXPECT_EQ(actinium->symbol(), "Ac");
     EXPECT_TRUE(identical(actinium->atomic_number(), Number(89)));
 
     const element* argon = elements::name_element("Argon");
     ASSERT_NE(argon, nullptr);
-    EXPECT_TRUE(identical(argon->atomic_weight(), sf(39.948002f)));
+    EXPECT_TRUE(identical(argon->atomic_weight(), single(39.948002f)));
     EXPECT_EQ(values::print_number(argon->atomic_weight()), "39.948002");
     EXPECT_EQ(argon->oxidation_states(), "");
-    EXPECT_TRUE(identical(*argon->electronegativity(), sf(0.0f)));
+    EXPECT_TRUE(identical(*argon->electronegativity(), single(0.0f)));
 
     const element* bohrium = elements::name_element("Bohrium");
     ASSERT_NE(bohrium, nullptr);
@@ -269,7 +270,7 @@ TEST_F(ElementTable, RecordsOfNote) {
     const element* berkelium = elements::name_element("Berkelium");
     ASSERT_NE(berkelium, nullptr);
     EXPECT_FALSE(berkelium->boiling_point().has_value());
-    EXPECT_TRUE(identical(*berkelium->electronegativity(), sf(1.3f)));
+    EXPECT_TRUE(identical(*berkelium->electronegativity(), single(1.3f)));
 }
 
 TEST_F(ElementTable, PrintedWeights) {
@@ -321,7 +322,7 @@ TEST(MakeElement, WrongKindNamesTheLastWrongField) {
     const wrong_case cases[] = {
         {"integer weight", [](fields& f) { f.atomic_weight = Number(12); }, "atomic_weight"},
         {"ratio weight", [](fields& f) { f.atomic_weight = Number::ratio(1, 2); }, "atomic_weight"},
-        {"float number", [](fields& f) { f.atomic_number = sf(12.0f); }, "atomic_number"},
+        {"float number", [](fields& f) { f.atomic_number = single(12.0f); }, "atomic_number"},
         {"integer boiling point", [](fields& f) { f.boiling_point = Number(120); },
          "boiling_point"},
         {"ratio electronegativity", [](fields& f) { f.electronegativity = Number::ratio(3, 2); },
@@ -335,7 +336,7 @@ TEST(MakeElement, WrongKindNamesTheLastWrongField) {
         {"weight and number",
          [](fields& f) {
              f.atomic_weight = Number(1);
-             f.atomic_number = sf(1.0f);
+             f.atomic_number = single(1.0f);
          },
          "atomic_number"},
     };
@@ -361,14 +362,14 @@ TEST_F(CustomTable, DefelementConvertsToFloats) {
     const element* beta = table.name_element("Beta");
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(beta, nullptr);
-    EXPECT_TRUE(identical(alpha->atomic_weight(), sf(4.0f)));
+    EXPECT_TRUE(identical(alpha->atomic_weight(), single(4.0f)));
     EXPECT_FALSE(alpha->boiling_point().has_value());
-    EXPECT_TRUE(identical(*alpha->electronegativity(), sf(0.5f)));
+    EXPECT_TRUE(identical(*alpha->electronegativity(), single(0.5f)));
     EXPECT_TRUE(identical(beta->atomic_weight(), Number::double_float(7.5)));
-    EXPECT_TRUE(identical(*beta->boiling_point(), sf(300.0f)));
+    EXPECT_TRUE(identical(*beta->boiling_point(), single(300.0f)));
     EXPECT_FALSE(beta->electronegativity().has_value());
     EXPECT_THROW(
-        table.defelement("Gamma", Number(1), sf(3.0f), "", std::nullopt, "G", std::nullopt),
+        table.defelement("Gamma", Number(1), single(3.0f), "", std::nullopt, "G", std::nullopt),
         values::type_error);
     EXPECT_EQ(table.records().size(), 2u);
 }
@@ -380,7 +381,7 @@ TEST_F(CustomTable, LaterDefinitionsAreFoundFirst) {
     EXPECT_EQ(table.records().front()->name(), "Second");
     EXPECT_EQ(name_or_none(table.symbol_element("xx")), "Second");
     EXPECT_EQ(name_or_none(table.atomic_number_element(Number(1))), "Second");
-    EXPECT_EQ(name_or_none(table.atomic_number_element(sf(1.0f))), "Second");
+    EXPECT_EQ(name_or_none(table.atomic_number_element(single(1.0f))), "Second");
     EXPECT_EQ(name_or_none(table.boiling_point_element(Number(10))), "Second");  // tie
     EXPECT_EQ(name_or_none(table.name_element("FIRST")), "First");
 }

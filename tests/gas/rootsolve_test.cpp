@@ -14,6 +14,7 @@
 
 #include "numbers/number.hpp"
 #include "support/error.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace alembra {
 
@@ -23,24 +24,9 @@ using rootsolve::residual_function;
 using rootsolve::secant_options;
 using values::Number;
 
-Number d(double value) { return Number::double_float(value); }
-Number s(float value) { return Number::single_float(value); }
-
-std::string show(const std::optional<Number>& n) {
-    return n ? values::print_number(*n) : std::string("nothing");
-}
-
-// Same kind and same value, or both nothing. (identical is found by argument
-// lookup.)
-::testing::AssertionResult same(const std::optional<Number>& expected,
-                                const std::optional<Number>& actual) {
-    if (expected.has_value() == actual.has_value() &&
-        (!expected || identical(*expected, *actual))) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "expected " << show(expected) << ", got " << show(actual);
-}
+using test_support::dbl;
+using test_support::same_number;
+using test_support::single;
 
 // Wraps f so that every call is counted.
 residual_function counted(residual_function f, int& calls) {
@@ -53,16 +39,16 @@ residual_function counted(residual_function f, int& calls) {
 // 1 x 8.314472d0 x T - x V for one mole at 273.15 K in 22.4 L, the single
 // floats widened to double by the arithmetic.
 Number ideal_gas_at_stp(const Number& x) {
-    return Number(1) * d(8.314472) * s(273.15f) - x * s(22.4f);
+    return Number(1) * dbl(8.314472) * single(273.15f) - x * single(22.4f);
 }
 
 TEST(RootsolveDefaults, AccuracyKeepsItsBitPattern) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(rootsolve::default_accuracy),
               std::uint64_t{0x3CD4028000000001});
     const Number accuracy = secant_options{}.accuracy;
-    EXPECT_TRUE(same(d(rootsolve::default_accuracy), accuracy));
+    EXPECT_TRUE(same_number(dbl(rootsolve::default_accuracy), accuracy));
     EXPECT_EQ(values::print_number(accuracy), "1.1107651257113995d-15");
-    EXPECT_NE(accuracy, d(10.0 * 0x1p-53));
+    EXPECT_NE(accuracy, dbl(10.0 * 0x1p-53));
     EXPECT_EQ(secant_options{}.maximum_number_of_iterations, 50);
 }
 
@@ -92,31 +78,31 @@ TEST(RootsolveSecantMethod, FindsRootsAndCountsIterations) {
     // clang-format off
     const std::vector<solve_case> cases = {
         {"first estimate exact", [](const Number& x) { return Number(200) - Number(4) * x; },
-         none, none, {}, d(50.0), 1, 4},
+         none, none, {}, dbl(50.0), 1, 4},
         {"root beyond the bracket", [](const Number& x) { return x - Number(50000000); },
-         none, none, {}, d(50000000.0), 1, 4},
+         none, none, {}, dbl(50000000.0), 1, 4},
         {"ideal gas needs a second step", ideal_gas_at_stp,
-         none, none, {}, d(101.38830422897584), 2, 6},
+         none, none, {}, dbl(101.38830422897584), 2, 6},
         {"stops on accuracy", square_minus_two,
-         d(0.0), d(10.0), {}, d(1.414213562373095), 13, 28},
+         dbl(0.0), dbl(10.0), {}, dbl(1.414213562373095), 13, 28},
         {"coarser accuracy stops sooner", square_minus_two,
-         d(0.0), d(10.0), {.accuracy = d(1e-3)}, d(1.4142135623730796), 10, 22},
+         dbl(0.0), dbl(10.0), {.accuracy = dbl(1e-3)}, dbl(1.4142135623730796), 10, 22},
         // The first midpoint -1 is the root: both ends move to it, the
         // estimate then replaces a, and the next secant lands on -1.
         {"root at the midpoint moves both ends",
          [](const Number& x) { return x * x * x + x * x + x + Number(1); },
-         d(-3.0), d(1.0), {}, d(-1.0), 2, 6},
+         dbl(-3.0), dbl(1.0), {}, dbl(-1.0), 2, 6},
         // The first step's |d| / (|m| + |x|) is exactly 0.923076923076923.
         {"step equal to the accuracy goes on", square_minus_two,
-         d(0.0), d(10.0), {.accuracy = d(0.923076923076923)}, d(0.5769230769230771), 2, 6},
+         dbl(0.0), dbl(10.0), {.accuracy = dbl(0.923076923076923)}, dbl(0.5769230769230771), 2, 6},
         {"stop in the last allowed iteration", square_minus_two,
-         d(0.0), d(10.0), {.maximum_number_of_iterations = 13}, d(1.414213562373095), 13, 28},
+         dbl(0.0), dbl(10.0), {.maximum_number_of_iterations = 13}, dbl(1.414213562373095), 13, 28},
         {"limit runs out with the last estimate", square_minus_two,
-         d(0.0), d(10.0), {.maximum_number_of_iterations = 3}, d(1.1016949152542375), 3, 8},
+         dbl(0.0), dbl(10.0), {.maximum_number_of_iterations = 3}, dbl(1.1016949152542375), 3, 8},
         {"default limit runs out", square_minus_two,
-         none, none, {}, d(857.7834920008397), 50, 102},
+         none, none, {}, dbl(857.7834920008397), 50, 102},
         {"limit zero takes no step", square_minus_two,
-         d(0.0), d(10.0), {.maximum_number_of_iterations = 0}, none, 0, 2},
+         dbl(0.0), dbl(10.0), {.maximum_number_of_iterations = 0}, none, 0, 2},
     };
     // clang-format on
     for (const solve_case& c : cases) {
@@ -125,7 +111,7 @@ TEST(RootsolveSecantMethod, FindsRootsAndCountsIterations) {
         const residual_function f = counted(c.f, calls);
         const rootsolve::secant_result result =
             c.a ? rootsolve::secant_method(f, *c.a, *c.b, c.options) : rootsolve::rootsolve(f);
-        EXPECT_TRUE(same(c.root, result.estimate));
+        EXPECT_TRUE(same_number(c.root, result.estimate));
         EXPECT_EQ(result.iterations, c.iterations);
         EXPECT_EQ(calls, c.calls);
     }
@@ -141,28 +127,29 @@ struct no_root_case {
 TEST(RootsolveSecantMethod, ReportsNoRootWithoutThrowing) {
     const std::vector<no_root_case> cases = {
         {"zero multiplies the unknown", rootsolve::boyle({.p1 = 100, .v1 = 2, .v2 = 0}),
-         d(rootsolve::rootsolve_lower_start), d(rootsolve::rootsolve_upper_start), 0},
-        {"exact constant residual", [](const Number&) { return Number(7); }, d(-1.0), d(1.0), 0},
-        {"ends coincide", [](const Number& x) { return x - Number(1); }, d(2.0), d(2.0), 0},
+         dbl(rootsolve::rootsolve_lower_start), dbl(rootsolve::rootsolve_upper_start), 0},
+        {"exact constant residual", [](const Number&) { return Number(7); }, dbl(-1.0), dbl(1.0),
+         0},
+        {"ends coincide", [](const Number& x) { return x - Number(1); }, dbl(2.0), dbl(2.0), 0},
         // f(-2) = -2, f(2) = 2, so the estimate is the midpoint 0, where f is 4.
         {"midpoint and estimate both zero", [](const Number& x) { return x + Number(4) - x * x; },
-         d(-2.0), d(2.0), 0},
-        {"residual overflows", [](const Number& x) { return x * d(1e302); },
-         d(rootsolve::rootsolve_lower_start), d(rootsolve::rootsolve_upper_start), 0},
+         dbl(-2.0), dbl(2.0), 0},
+        {"residual overflows", [](const Number& x) { return x * dbl(1e302); },
+         dbl(rootsolve::rootsolve_lower_start), dbl(rootsolve::rootsolve_upper_start), 0},
         // f stays finite, but fm x fa in the sign test does not.
-        {"sign test overflows", [](const Number& x) { return x * x * x * d(1e150) - d(1e150); },
-         d(rootsolve::rootsolve_lower_start), d(rootsolve::rootsolve_upper_start), 0},
+        {"sign test overflows", [](const Number& x) { return x * x * x * dbl(1e150) - dbl(1e150); },
+         dbl(rootsolve::rootsolve_lower_start), dbl(rootsolve::rootsolve_upper_start), 0},
         // After one step the bracket is -9 to 1 with the residual 4 at both
         // ends, so the second slope is zero.
         {"flat after the first step",
          [](const Number& x) { return x < Number(1) ? Number(4) : Number(4) + x - Number(1); },
-         d(-1.0), d(3.0), 1},
+         dbl(-1.0), dbl(3.0), 1},
     };
     for (const no_root_case& c : cases) {
         SCOPED_TRACE(c.name);
         rootsolve::secant_result result;
         EXPECT_NO_THROW(result = rootsolve::secant_method(c.f, c.a, c.b));
-        EXPECT_TRUE(same(std::nullopt, result.estimate));
+        EXPECT_TRUE(same_number(std::nullopt, result.estimate));
         EXPECT_EQ(result.iterations, c.iterations);
     }
 }
@@ -182,20 +169,21 @@ struct gas_case {
 
 TEST(RootsolveGasLaws, SolveForTheAbsentQuantity) {
     const std::vector<gas_case> cases = {
-        {"boyle for p2", rootsolve::boyle({.p1 = 100, .v1 = 2, .v2 = 4}), d(50.0)},
-        {"charles for t2", rootsolve::charles({.t1 = 300, .v1 = 2, .v2 = 4}), d(600.0)},
-        {"ideal gas for p", rootsolve::ideal_gas({.v = s(22.4f), .n = 1, .temp = s(273.15f)}),
-         d(101.38830422897584)},
+        {"boyle for p2", rootsolve::boyle({.p1 = 100, .v1 = 2, .v2 = 4}), dbl(50.0)},
+        {"charles for t2", rootsolve::charles({.t1 = 300, .v1 = 2, .v2 = 4}), dbl(600.0)},
+        {"ideal gas for p",
+         rootsolve::ideal_gas({.v = single(22.4f), .n = 1, .temp = single(273.15f)}),
+         dbl(101.38830422897584)},
         {"ideal gas with r given", rootsolve::ideal_gas({.v = 4, .n = 1, .temp = 300, .r = 2}),
-         d(150.0)},
+         dbl(150.0)},
         {"combined for v1",
          rootsolve::combined_gas(
              {.p1 = 100, .p2 = 100, .v2 = 4, .n1 = 1, .t1 = 300, .n2 = 1, .t2 = 600}),
-         d(2.0)},
+         dbl(2.0)},
     };
     for (const gas_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(same(c.root, rootsolve::rootsolve(c.f).estimate));
+        EXPECT_TRUE(same_number(c.root, rootsolve::rootsolve(c.f).estimate));
     }
 }
 
@@ -219,30 +207,30 @@ TEST(RootsolveGasLaws, EveryQuantityGivenGivesAConstant) {
          rootsolve::ideal_gas({.p = 1, .v = 1, .n = 1, .temp = 1, .r = Number::ratio(1, 3)}),
          Number::ratio(-2, 3)},
         {"ideal gas default r", rootsolve::ideal_gas({.p = 0, .v = 0, .n = 1, .temp = 1}),
-         d(8.314472)},
+         dbl(8.314472)},
         {"combined", rootsolve::combined_gas({.p1 = 1, .v1 = 2, .p2 = 3, .v2 = 4,
                                               .n1 = 5, .t1 = 6, .n2 = 7, .t2 = 8}),
          Number(-248)},
         {"ideal gas (n r) temp",
-         rootsolve::ideal_gas({.p = 0, .v = 0, .n = d(1.1), .temp = s(273.15f)}),
-         d(2498.20777365774)},
+         rootsolve::ideal_gas({.p = 0, .v = 0, .n = dbl(1.1), .temp = single(273.15f)}),
+         dbl(2498.20777365774)},
         {"combined ((p1 v1) n2) t2",
-         rootsolve::combined_gas({.p1 = d(0.1), .v1 = d(0.1), .p2 = 0, .v2 = 0,
-                                  .n1 = 0, .t1 = 0, .n2 = d(0.1), .t2 = d(0.3)}),
-         d(0.0003000000000000001)},
+         rootsolve::combined_gas({.p1 = dbl(0.1), .v1 = dbl(0.1), .p2 = 0, .v2 = 0,
+                                  .n1 = 0, .t1 = 0, .n2 = dbl(0.1), .t2 = dbl(0.3)}),
+         dbl(0.0003000000000000001)},
         {"combined ((n1 t1) p2) v2",
-         rootsolve::combined_gas({.p1 = 0, .v1 = 0, .p2 = d(0.1), .v2 = d(0.3),
-                                  .n1 = d(0.1), .t1 = d(0.1), .n2 = 0, .t2 = 0}),
-         d(-0.0003000000000000001)},
+         rootsolve::combined_gas({.p1 = 0, .v1 = 0, .p2 = dbl(0.1), .v2 = dbl(0.3),
+                                  .n1 = dbl(0.1), .t1 = dbl(0.1), .n2 = 0, .t2 = 0}),
+         dbl(-0.0003000000000000001)},
     };
     // clang-format on
-    const std::vector<Number> arguments = {d(-10000001.0), Number(0), Number::ratio(1, 2),
-                                           s(1e30f)};
+    const std::vector<Number> arguments = {dbl(-10000001.0), Number(0), Number::ratio(1, 2),
+                                           single(1e30f)};
     for (const constant_case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const Number& x : arguments) {
             SCOPED_TRACE(values::print_number(x));
-            EXPECT_TRUE(same(c.value, c.f(x)));
+            EXPECT_TRUE(same_number(c.value, c.f(x)));
         }
     }
 }

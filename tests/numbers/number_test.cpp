@@ -11,34 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "numbers/number_ops.hpp"
 #include "support/error.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace alembra {
 
 namespace values {
 namespace {
 
-const char* kind_name(kind k) {
-    switch (k) {
-        case kind::integer:
-            return "integer";
-        case kind::ratio:
-            return "ratio";
-        case kind::single_float:
-            return "single";
-        case kind::double_float:
-            return "double";
-    }
-    return "?";
-}
+using test_support::dbl;
+using test_support::describe;
+using test_support::random_bits;
+using test_support::single;
 
-std::string describe(const std::optional<Number>& n) {
-    if (!n) return "nothing";
-    return std::string(kind_name(n->kind())) + " " + print_number(*n);
-}
-
-Number single(float f) { return Number::single_float(f); }
-Number dbl(double d) { return Number::double_float(d); }
 // An integer of any size, from its decimal digits.
 Number big(const std::string& digits) { return Number::from_decimal(digits).value(); }
 
@@ -404,6 +390,107 @@ TEST(NumberArithmetic, Errors) {
     EXPECT_THROW(Number::ratio(2, Number::ratio(1, 2)), type_error);
 }
 
+// Two floats of one kind, or a float with a 64-bit integer, are worked out
+// by the operators in line; every pair gives what the general arithmetic
+// gives: the same kind and bits, or the same error.
+TEST(NumberArithmetic, InlineFloatPathAgreesWithTheGeneralPath) {
+    using detail::number_ops;
+    random_bits bits(0xC0FFEE1234567u);
+    // Floats of every size, often small integers or ones near the top of the
+    // range (overflow) and now and then zero (division by zero); integers of
+    // every bit length, past 2^24 and 2^53 where floats lose them.
+    auto make_float = [&bits]<class F>(F) -> Number {
+        F f;
+        switch (bits.below(4)) {
+            case 0:
+                f = static_cast<F>(static_cast<std::int64_t>(bits.below(2001)) - 1000);
+                break;
+            case 1:
+                f = std::numeric_limits<F>::max() / static_cast<F>(1 + bits.below(4));
+                break;
+            default:
+                do {
+                    if constexpr (std::is_same_v<F, float>) {
+                        const auto raw = static_cast<std::uint32_t>(bits.next());
+                        std::memcpy(&f, &raw, sizeof f);
+                    } else {
+                        const std::uint64_t raw = bits.next();
+                        std::memcpy(&f, &raw, sizeof f);
+                    }
+                } while (!std::isfinite(f));
+        }
+        if constexpr (std::is_same_v<F, float>) {
+            return single(f);
+        } else {
+            return dbl(f);
+        }
+    };
+    auto make_integer = [&bits]() -> Number {
+        const auto length = static_cast<int>(bits.below(64));
+        auto v = static_cast<std::int64_t>(bits.next() >> (63 - length) >> 1);
+        if (bits.below(4) == 0 && length > 54) {
+            // Just past halfway between two singles: rounded to a double
+            // first, it would become the halfway point and round to even.
+            v = static_cast<std::int64_t>((bits.next() | (std::uint64_t{1} << 63)) >> 1);
+            v >>= 63 - length;
+            const int drop = length - 24;  // the bits a single cannot hold
+            v = (v >> drop << drop) | (std::int64_t{1} << (drop - 1)) | 1;
+        }
+        if (bits.below(2) != 0) v = -v;
+        if (bits.below(50) == 0) v = bits.below(2) != 0 ? INT64_MIN : INT64_MAX;
+        return Number(v);
+    };
+    auto make = [&](int k) {
+        switch (k) {
+            case 0:
+                return make_float(0.0f);
+            case 1:
+                return make_float(0.0);
+            default:
+                return make_integer();
+        }
+    };
+    // What an operation gives: the kind and printed value, with a float's
+    // bits (a single's printed form may not tell two apart), or the error.
+    auto outcome = [](auto&& operation) -> std::string {
+        try {
+            const Number result = operation();
+            std::string text = describe(result);
+            if (result.kind() == kind::single_float) {
+                const float f = result.single_value();
+                std::uint32_t raw;
+                std::memcpy(&raw, &f, sizeof raw);
+                text += " bits " + std::to_string(raw);
+            } else if (result.kind() == kind::double_float) {
+                const double d = result.double_value();
+                std::uint64_t raw;
+                std::memcpy(&raw, &d, sizeof raw);
+                text += " bits " + std::to_string(raw);
+            }
+            return text;
+        } catch (const arithmetic_error& e) {
+            return std::string("arithmetic_error: ") + e.what();
+        }
+    };
+    using op = number_ops::op;
+    for (int i = 0; i < 20000; ++i) {
+        // Every pair of kinds that the in-line path takes, and a single with
+        // a double, which it leaves to the general path.
+        const int ka = i % 3, kb = (i / 3) % 3;
+        const Number a = make(ka), b = make(kb);
+        SCOPED_TRACE(describe(a) + " and " + describe(b));
+        EXPECT_EQ(outcome([&] { return a + b; }),
+                  outcome([&] { return number_ops::arithmetic(op::add, a, b); }));
+        EXPECT_EQ(outcome([&] { return a - b; }),
+                  outcome([&] { return number_ops::arithmetic(op::sub, a, b); }));
+        EXPECT_EQ(outcome([&] { return a * b; }),
+                  outcome([&] { return number_ops::arithmetic(op::mul, a, b); }));
+        EXPECT_EQ(outcome([&] { return a / b; }),
+                  outcome([&] { return number_ops::arithmetic(op::div, a, b); }));
+        if (HasFailure()) break;
+    }
+}
+
 TEST(NumberComparison, AcrossKinds) {
     EXPECT_TRUE(Number(0) == single(0.0f));
     EXPECT_TRUE(Number(0) == dbl(0.0));
@@ -541,13 +628,8 @@ void expect_nearest(const Number& exact, F result) {
 }
 
 TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    random_bits bits(0x9E3779B97F4A7C15u);
+    auto next = [&bits] { return bits.next(); };
     for (int i = 0; i < 3000; ++i) {
         int bits_num = 1 + static_cast<int>(next() % 63),
             bits_den = 1 + static_cast<int>(next() % 63);
@@ -699,11 +781,9 @@ std::vector<std::string> halfway_texts(F f, char marker) {
 // layer was built with, agree with the standard library's conversions: these
 // tests hold the portable path to them.
 TEST(NumberFloatTexts, DoubleDigitsAreTheShortest) {
-    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    random_bits bits(0x2545F4914F6CDD1Du);
     for (int i = 0; i < 200000; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
+        const std::uint64_t state = bits.next();
         double d;
         std::memcpy(&d, &state, sizeof d);
         if (!std::isfinite(d) || d == 0.0) continue;
@@ -763,11 +843,9 @@ TEST(NumberFloatTexts, ReadingEdges) {
 
 template <class F>
 void expect_halfway_texts_read_alike(std::uint64_t seed, char marker, int count) {
-    std::uint64_t state = seed;
+    random_bits generator(seed);
     for (int i = 0; i < count; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
+        const std::uint64_t state = generator.next();
         F f;
         if constexpr (std::is_same_v<F, float>) {
             auto bits = static_cast<std::uint32_t>(state >> 33);  // positive
@@ -794,13 +872,8 @@ TEST(NumberFloatTexts, HalfwayPointsReadAsCorrectlyRounded) {
 }
 
 TEST(NumberFloatTexts, ShortTextsReadAsCorrectlyRounded) {
-    std::uint64_t state = 88172645463325252u;
-    auto next = [&state](std::uint64_t bound) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state % bound;
-    };
+    random_bits bits(88172645463325252u);
+    auto next = [&bits](std::uint64_t bound) { return bits.below(bound); };
     for (int i = 0; i < 20000; ++i) {
         const bool is_double = i % 2 == 1;
         std::string text = next(2) ? "-" : "";
