@@ -271,6 +271,34 @@ result<formula> read_formula(std::string_view text, reading_options options) noe
     });
 }
 
+result<number> formula_weight(std::string_view text, reading_options options) noexcept {
+    return guarded<number>([&]() -> result<number> {
+        std::optional<usual_notation::outcome> usual;
+        std::string_view spelled = text;
+        if (options.notation == notation::usual) {
+            usual.emplace(usual_notation::read(text));
+            if (usual->error) return usual_error(*usual->error);
+            spelled = usual->formula->spelling;
+        }
+        read_result r = read_text(spelled);
+        if (!r.is_formula() || !r.found.weight) {
+            // The rare way: read_formula's own error, told once.
+            result<formula> f = read_formula(text, options);
+            error e = f ? too_heavy(text) : f.error();
+            e.suggestion.reset();
+            return e;
+        }
+        if (!only_spaces_after(spelled, r.length)) {
+            const std::size_t end = without_trailing_spaces(text).size();
+            return error_of(errc::invalid_input,
+                            "only " + usual_notation::quoted(text.substr(0, r.length)) +
+                                " of the text is a formula",
+                            r.length, end - r.length);
+        }
+        return to_number(*r.found.weight);
+    });
+}
+
 std::optional<std::string> suggest_spelling(std::string_view text) noexcept {
     try {
         read_result r = read_text(text);
