@@ -91,10 +91,10 @@ function hint_of(line, a) {
   }
   const m = a.amount;
   if (a.kind === 'amount' && m && m.suggestion) {
-    // The amount and its unit stay; the formula after them is respelled.
+    // The suggestion is the whole line, its formula respelled; what was read
+    // is the amount and its unit before the formula read.
     const head = /^\s*\S+\s+\S+\s+/.exec(line);
-    if (head === null) return null;
-    return { read: head[0] + m.formula, suggestion: head[0] + m.suggestion };
+    return { read: (head === null ? '' : head[0]) + m.formula, suggestion: m.suggestion };
   }
   return null;
 }
