@@ -2,7 +2,8 @@
 // project of its own, imported by name, run by Node's test runner.
 //
 // ALEMBRA_TRANSCRIPTS names the folder of the console's transcripts, which a
-// session of the package must answer byte for byte alike.
+// session of the package must answer byte for byte alike; ALEMBRA_README the
+// project's README, whose example for Node must run as written.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -228,4 +229,19 @@ test('long and strange lines are answered, not fatal', () => {
   for (const line of lines) assert.equal(typeof s.feed(line), 'string');
   assert.ok(s.feed('Kr').startsWith('Krypton (Kr)'));
   s.close();
+});
+
+test('the README\'s example for Node runs as written and prints what it says',
+     { skip: !process.env.ALEMBRA_README }, async () => {
+  const readme = readFileSync(process.env.ALEMBRA_README, 'utf8');
+  const block = /```js\n([\s\S]*?)```/.exec(readme.slice(readme.indexOf('In Node:')));
+  assert.ok(block, 'the README has an example for Node');
+  const code = block[1];
+  // Each console.log with a comment after it prints the comment's text.
+  const said = code.split('\n').filter((l) => l.startsWith('console.log(') && l.includes('// '))
+    .map((l) => l.slice(l.indexOf('// ') + 3).trim());
+  assert.ok(said.length >= 4);
+  const { stdout } = await run(process.execPath, ['--input-type=module', '-e', code]);
+  const printed = stdout.split('\n');
+  for (const text of said) assert.ok(printed.includes(text), `${text} in ${stdout}`);
 });
