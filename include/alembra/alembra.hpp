@@ -247,6 +247,14 @@ struct formula {
 // charge with no formula or too large, or text that follows the formula.
 result<formula> read_formula(std::string_view text, reading_options options = {}) noexcept;
 
+// The weight alone of a formula that takes up the whole text (spaces may
+// follow it), the number read_formula gives as formula::weight, for weighing
+// many formulas in a row: it works out nothing else (no name, composition,
+// Hill formula or suggestion), at a fraction of read_formula's cost. The
+// errors of read_formula, without a suggestion, and errc::invalid_input for a
+// formula that does not take up the whole text, pointing at what follows it.
+result<number> formula_weight(std::string_view text, reading_options options = {}) noexcept;
+
 // The suggestion that read_formula gives for the text in the console's
 // notation, also when no formula starts it ("NaCl": "Na Cl"); nothing when
 // the console reads the text whole as the usual notation does.
@@ -295,7 +303,8 @@ struct gas_quantity {
 
 // The quantities of a law in the order its dialogue asks for them: boyle p1
 // v1 p2 v2; charles t1 v1 t2 v2; ideal_gas p v n temp (kPa, L, mol, K);
-// combined_gas t1 v1 p1 n1 t2 v2 p2 n2.
+// combined_gas t1 v1 p1 n1 t2 v2 p2 n2. None for a value outside gas_law's
+// enumerators.
 std::span<const gas_quantity> quantities(gas_law law) noexcept;
 
 // The law by name: "boyle", "charles", "idealgas" or "ideal_gas",
@@ -318,8 +327,9 @@ struct gas_solution {
 // of quantities(law), one per quantity, each read as a dialogue entry is (a
 // number: "100", "1/2", "2.5", "1e3"; what follows the number is ignored); an
 // absent, blank or unreadable entry is the one to solve for.
-// errc::invalid_input when the count of entries is wrong or not exactly one is
-// left out; errc::no_solution when the law has no answer for those values.
+// errc::invalid_input when the law is outside gas_law's enumerators, the count
+// of entries is wrong or not exactly one is left out; errc::no_solution when
+// the law has no answer for those values.
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) noexcept;
 
