@@ -294,8 +294,8 @@ result<amount> convert_amount(std::string_view line, reading_options options = {
 
 enum class gas_law { boyle, charles, ideal_gas, combined_gas };
 
-// A quantity of a gas law: its short name, its label as the dialogue asks for
-// it, and its unit where the law fixes one.
+// A quantity of a gas law: its short name and its label as the dialogue asks
+// for it. The units are the dialogue's own (see quantities below).
 struct gas_quantity {
     std::string_view key;    // "p1"
     std::string_view label;  // "Pressure 1"

@@ -85,11 +85,8 @@ std::optional<double> nearest_double(std::string_view printed) {
 number to_number(const values::Number& n, std::string_view printed) {
     number out;
     out.text = printed;
-    try {
-        out.value = n.is_float() ? nearest_double(printed) : values::to_float64(n);
-    } catch (const values::arithmetic_error&) {
-        // beyond a double's range: the text alone
-    }
+    // Beyond a double's range: the text alone.
+    out.value = n.is_float() ? nearest_double(printed) : values::nearest_float64(n);
     return out;
 }
 
