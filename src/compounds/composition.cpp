@@ -43,39 +43,43 @@ class counter final : public compound_parsing::formula_reader {
             unknown_ = true;
             return;
         }
-        add(levels_.back().elements, e, count);
-        levels_.back().folded.push_back({e, folded(e->symbol(), name)});
+        level& l = levels_.back();
+        add(l.elements, e, count);
+        l.any_item = true;
+        if (folded(e->symbol(), name)) add_folded(l.folded, e);
     }
     void open_group() override { levels_.emplace_back(); }
     void close_group(const values::Number& count) override {
         level inner = std::move(levels_.back());
         levels_.pop_back();
+        level& outer = levels_.back();
         for (const element_count& c : inner.elements)
-            add(levels_.back().elements, c.element, c.count * count);
-        for (const auto& f : inner.folded) levels_.back().folded.push_back(f);
+            add(outer.elements, c.element, c.count * count);
+        for (const elements::element* e : inner.folded) add_folded(outer.folded, e);
+        outer.any_item |= inner.any_item;
     }
     void drop_group() override { levels_.pop_back(); }
 
     std::optional<counted> result() && {
-        if (unknown_ || levels_.size() != 1 || levels_.front().folded.empty()) return std::nullopt;
+        if (unknown_ || levels_.size() != 1 || !levels_.front().any_item) return std::nullopt;
         counted out;
         out.elements = std::move(levels_.front().elements);
-        for (const auto& [e, was_folded] : levels_.front().folded) {
-            if (was_folded &&
-                std::find(out.folded.begin(), out.folded.end(), e) == out.folded.end()) {
-                out.folded.push_back(e);
-            }
-        }
+        out.folded = std::move(levels_.front().folded);
         return out;
     }
 
    private:
+    // Each element once, in the order of its first item, so that a long
+    // formula takes no memory for each of its items.
     struct level {
         std::vector<element_count> elements;
-        // Every element item of the level in order, and whether its case was
-        // folded (an item with the count 0 has no count yet stands).
-        std::vector<std::pair<const elements::element*, bool>> folded;
+        // The elements written with their letter case folded.
+        std::vector<const elements::element*> folded;
+        bool any_item = false;  // an item with the count 0 has no count yet stands
     };
+    static void add_folded(std::vector<const elements::element*>& to, const elements::element* e) {
+        if (std::find(to.begin(), to.end(), e) == to.end()) to.push_back(e);
+    }
     std::vector<level> levels_;
     bool unknown_ = false;
 };
