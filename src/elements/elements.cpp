@@ -294,23 +294,21 @@ const element* element_table::electronegativity_element(const values::Number& ta
                                      target);
 }
 
+const element* element_table::find_element(const designator& d) const {
+    if (const auto* record = std::get_if<const element*>(&d)) return *record;
+    if (const auto* text = std::get_if<std::string>(&d)) return text_element(*text);
+    if (const auto* word = std::get_if<name_word>(&d)) return text_element(word->text);
+    const values::Number& n = std::get<values::Number>(d);
+    return n.is_integer() ? atomic_number_element(n) : nullptr;
+}
+
 const element* element_table::get_element(const designator& d, get_element_options options) const {
-    const element* found = nullptr;
-    if (const auto* record = std::get_if<const element*>(&d)) {
-        found = *record;
-    } else if (const auto* text = std::get_if<std::string>(&d)) {
-        found = text_element(*text);
-    } else if (const auto* word = std::get_if<name_word>(&d)) {
-        found = text_element(word->text);
-    } else {
-        const values::Number& n = std::get<values::Number>(d);
-        if (!n.is_integer()) {
-            values::raise<values::type_error>(values::format(
-                values::to_text,
-                "get_element: ~S is none of element record, string, name word or integer", n));
-        }
-        found = atomic_number_element(n);
+    if (const auto* n = std::get_if<values::Number>(&d); n && !n->is_integer()) {
+        values::raise<values::type_error>(values::format(
+            values::to_text,
+            "get_element: ~S is none of element record, string, name word or integer", *n));
     }
+    const element* found = find_element(d);
     if (found == nullptr && options.error_p) not_found(d);
     return found;
 }
@@ -350,6 +348,9 @@ const element* electronegativity_element(const values::Number& target) {
 }
 const element* get_element(const designator& d, get_element_options options) {
     return element_table::builtin().get_element(d, options);
+}
+const element* find_element(const designator& d) {
+    return element_table::builtin().find_element(d);
 }
 
 }  // namespace alembra::elements

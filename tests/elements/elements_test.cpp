@@ -126,6 +126,7 @@ TEST_F(ElementTable, GetElementDispatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(name_or_none(elements::get_element(c.d)), c.expected);
+        EXPECT_EQ(name_or_none(elements::find_element(c.d)), c.expected);
     }
     EXPECT_EQ(elements::get_element(krypton), krypton);
 }
@@ -136,6 +137,7 @@ TEST_F(ElementTable, GetElementRejectsNumbersThatAreNoIntegers) {
         SCOPED_TRACE(values::print_number(n));
         EXPECT_THROW(elements::get_element(n), values::type_error);
         EXPECT_THROW(elements::get_element(n, {.error_p = true}), values::type_error);
+        EXPECT_EQ(elements::find_element(n), nullptr);  // no element, and no error
     }
 }
 
