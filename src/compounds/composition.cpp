@@ -32,7 +32,8 @@ bool folded(std::string_view symbol, std::string_view name) {
 }
 
 // Collects the counts level by level: a group's own list is multiplied by
-// its count when it closes, and forgotten when it is dropped.
+// its count when it closes, and forgotten when it is dropped. Each level
+// holds room for its distinct elements only, however long the formula.
 class counter final : public compound_parsing::formula_reader {
    public:
     counter() : levels_(1) {}
@@ -43,25 +44,25 @@ class counter final : public compound_parsing::formula_reader {
             unknown_ = true;
             return;
         }
-        level& l = levels_.back();
-        add(l.elements, e, count);
-        l.any_item = true;
-        if (folded(e->symbol(), name)) add_folded(l.folded, e);
+        level& here = levels_.back();
+        add(here.elements, e, count);
+        here.any = true;
+        if (folded(e->symbol(), name)) add_once(here.folded, e);
     }
     void open_group() override { levels_.emplace_back(); }
     void close_group(const values::Number& count) override {
         level inner = std::move(levels_.back());
         levels_.pop_back();
-        level& outer = levels_.back();
+        level& here = levels_.back();
         for (const element_count& c : inner.elements)
-            add(outer.elements, c.element, c.count * count);
-        for (const elements::element* e : inner.folded) add_folded(outer.folded, e);
-        outer.any_item |= inner.any_item;
+            add(here.elements, c.element, c.count * count);
+        for (const elements::element* e : inner.folded) add_once(here.folded, e);
+        here.any |= inner.any;
     }
     void drop_group() override { levels_.pop_back(); }
 
     std::optional<counted> result() && {
-        if (unknown_ || levels_.size() != 1 || !levels_.front().any_item) return std::nullopt;
+        if (unknown_ || levels_.size() != 1 || !levels_.front().any) return std::nullopt;
         counted out;
         out.elements = std::move(levels_.front().elements);
         out.folded = std::move(levels_.front().folded);
@@ -69,17 +70,15 @@ class counter final : public compound_parsing::formula_reader {
     }
 
    private:
-    // Each element once, in the order of its first item, so that a long
-    // formula takes no memory for each of its items.
-    struct level {
-        std::vector<element_count> elements;
-        // The elements written with their letter case folded.
-        std::vector<const elements::element*> folded;
-        bool any_item = false;  // an item with the count 0 has no count yet stands
-    };
-    static void add_folded(std::vector<const elements::element*>& to, const elements::element* e) {
+    static void add_once(std::vector<const elements::element*>& to, const elements::element* e) {
         if (std::find(to.begin(), to.end(), e) == to.end()) to.push_back(e);
     }
+
+    struct level {
+        std::vector<element_count> elements;
+        std::vector<const elements::element*> folded;  // in the order they first stand
+        bool any = false;  // an element item at all (one with the count 0 included)
+    };
     std::vector<level> levels_;
     bool unknown_ = false;
 };
