@@ -464,6 +464,15 @@ class session {
     awaiting state() const;
     bool finished() const { return state() == awaiting::nothing; }
 
+    // The structured parts of the answer to the last line fed, when it was
+    // a query at the "> " prompt: as answerer::last_parts gives them, the
+    // usual notation's suggestion and hint included ("H2O": the formula H2,
+    // with the suggestion "H2 O"), worked out from that one answer without
+    // answering the line again. All absent for any other line (a command, a
+    // dialogue's entry), for a line longer than 64 KiB, and when memory runs
+    // out.
+    answerer::parts last_parts() const noexcept;
+
    private:
     struct impl;
     std::unique_ptr<impl> impl_;
