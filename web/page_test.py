@@ -320,6 +320,9 @@ def check_many_lines(page: Page, checks: Checks):
     page.d.execute_script(WATCH)
     started = time.monotonic()
     page.d.execute_script(PASTE, "\n".join(lines) + "\n")
+    page.field().send_keys("Kr")
+    typed = page.value()
+    page.field().clear()
     page.idle()
     seconds = time.monotonic() - started
     watch = page.d.execute_script("return watch;")
@@ -329,6 +332,7 @@ def check_many_lines(page: Page, checks: Checks):
                  "" if got == expected.encode() else first_difference(expected.encode(), got))
     checks.check(watch["ticks"] >= 2, "the page yields to the event loop while it answers them",
                  f"{watch['ticks']} timer ticks got through")
+    checks.check(typed == "Kr", "the page takes keys while it answers them", repr(typed))
     print(f"info 100,000 pasted lines: answered in {seconds:.1f} s, longest time the page was "
           f"busy at once {watch['longest']:.0f} ms")
     page.type_line("Kr")
