@@ -601,7 +601,10 @@ def check_worker(page: Page, checks: Checks):
     keys and can stop it; a worker that fails is replaced, and says so."""
     page.load()
     page.type_line("boyle")
-    slow = "1" + "0" * 499998 + "/3"  # a 500,000-digit ratio: seconds of work
+    # A ratio of two 500,000-digit numbers: about a minute of work in the
+    # engine. (Should the engine ever answer it within a second, this test
+    # needs another line that takes longer.)
+    slow = "7" * 500000 + "/" + "3" * 499999
     page.d.execute_cdp_cmd("Input.insertText", {"text": slow})
     page.field().send_keys(Keys.ENTER)
     page.field().send_keys("Kr")
