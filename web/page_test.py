@@ -354,6 +354,7 @@ def check_history(page: Page, checks: Checks):
                  "Up and Down walk the history (no blank lines, no repeats) back to the draft",
                  repr(seen))
     field.send_keys(Keys.UP, Keys.ENTER)
+    page.idle()
     checks.check(page.console_text().endswith(b"> " + ANSWERS["12 mg H2"].encode() + b"> "),
                  "a line taken from the history is answered")
 
@@ -405,6 +406,7 @@ def check_hint(page: Page, checks: Checks):
     checks.check(page.value() == "H2 O", "clicking the hint puts its spelling into the input line",
                  repr(page.value()))
     page.field().send_keys(Keys.ENTER)
+    page.idle()
     checks.check(not page.shown("hint") and b"> Compound: H2 O (water" in page.console_text(),
                  "the spelling is answered, and the hint goes")
     page.type_line("Ca3(PO4)2")
