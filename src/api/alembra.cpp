@@ -584,6 +584,8 @@ answer_view answerer::answer(std::string_view line) noexcept {
     switch (state.kind) {
         case answer_kind::element:
             a.text = text;
+            if (state.details.suggestion) a.suggestion = *state.details.suggestion;
+            a.hint = state.details.hint;
             break;
         case answer_kind::compound:
         case answer_kind::amount:

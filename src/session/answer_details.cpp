@@ -225,6 +225,23 @@ void advised::clear() {
     hint.clear();
 }
 
+// A word read as an element by its symbol in another letter case, which the
+// usual notation reads as a formula ("NO": nobelium, or N O).
+void advise_element(std::string_view line, const elements::element& e, advised& d) {
+    const std::string_view word = without_trailing_spaces(line);
+    const std::string& symbol = e.symbol();
+    if (word == symbol || word.size() != symbol.size()) return;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if ((word[i] | 0x20) != (symbol[i] | 0x20)) return;  // a name, or a number
+    }
+    std::optional<std::string> spelled = usual_spelling(word);
+    if (!spelled || *spelled == symbol) return;
+    d.folded.push_back(&e);
+    d.hint = "read as " + symbol + ", " + lower(e.name()) + "; " + std::string(word) +
+             " in the usual notation is " + *spelled;
+    d.suggestion = std::move(spelled);
+}
+
 void advise_console(query_evaluation::answer_kind k, const query_evaluation::answer_parts& found,
                     std::string_view text, std::string_view line, advised& d) {
     const std::string_view printed =
@@ -252,6 +269,7 @@ void advise_console(query_evaluation::answer_kind k, const query_evaluation::ans
             break;
         }
         case query_evaluation::answer_kind::element:
+            if (found.element) advise_element(line, *found.element, d);
             break;
         case query_evaluation::answer_kind::none:
             d.suggestion = suggestion_for_unanswered(line);
@@ -274,6 +292,8 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
         switch (kind) {
             case answer_kind::element:
                 if (found.element) out.element = public_element(*found.element);
+                out.suggestion = d.suggestion;
+                out.hint = d.hint;
                 break;
             case answer_kind::compound: {
                 formula f;
@@ -292,6 +312,8 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 f.folded = folded_names(d.folded);
                 f.suggestion = d.suggestion;
                 f.hint = d.hint;
+                out.suggestion = d.suggestion;
+                out.hint = d.hint;
                 out.formula = std::move(f);
                 break;
             }
@@ -307,6 +329,8 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                     a.read_whole = d.read_whole;
                     a.suggestion = d.suggestion;
                     a.hint = d.hint;
+                    out.suggestion = d.suggestion;
+                    out.hint = d.hint;
                     out.amount = std::move(a);
                 }
                 break;
@@ -318,6 +342,7 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                         error{errc::not_found, "the line has no answer", 0, 0, std::nullopt};
                 }
                 out.error->suggestion = d.suggestion;
+                out.suggestion = d.suggestion;
                 break;
             case answer_kind::out_of_memory:
                 out.error = out_of_memory();

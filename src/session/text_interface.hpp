@@ -5,7 +5,6 @@
 // a page, a test) moves the lines in and the text out.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>

@@ -282,6 +282,18 @@ TEST(Api, Hints) {
     EXPECT_EQ(amount->suggestion, std::string("44 g C O2"));
     EXPECT_EQ(amount->hint, "read as Co2, cobalt; CO2 in the usual notation is C O2");
 
+    // A word read as an element, its symbol in another letter case.
+    alembra::answerer answers;
+    const alembra::answer_view nobelium = answers.answer("NO");
+    EXPECT_EQ(nobelium.kind, alembra::answer_kind::element);
+    EXPECT_EQ(nobelium.suggestion, "N O");
+    EXPECT_EQ(nobelium.hint, "read as No, nobelium; NO in the usual notation is N O");
+    EXPECT_EQ(answers.last_parts().suggestion, std::string("N O"));
+    for (std::string_view word : {"No", "kr", "KR", "krypton", "36"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(answers.answer(word).hint, "");
+    }
+
     for (std::string_view same : {"C O2", "Co2", "h2 o", "carbon2 oxygen"}) {
         SCOPED_TRACE(same);
         alembra::result<alembra::formula> f = alembra::read_formula(same);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <thread>
@@ -301,7 +302,8 @@ TEST(NumberPrinting, RoundTrip) {
 // at the sizes where the conversions split a number in parts and with runs
 // of zeros where the parts meet.
 TEST(NumberPrinting, BigIntegersAtEverySize) {
-    for (std::size_t length : {19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
+    for (std::size_t length :
+         std::initializer_list<std::size_t>{19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
         for (char middle : {'0', '9'}) {
             std::string digits = "7" + std::string(length - 2, middle) + "3";
             digits[length / 2] = '5';
@@ -312,12 +314,18 @@ TEST(NumberPrinting, BigIntegersAtEverySize) {
             EXPECT_TRUE(identical(read_number(digits).value(), n));
         }
     }
-    // 10^k - 1 and 10^k: all nines, then a one and all zeros.
-    const Number p = Number::power_of_ten(4096);
-    EXPECT_EQ(print_number(p - 1), std::string(4096, '9'));
-    EXPECT_EQ(print_number(p), "1" + std::string(4096, '0'));
-    EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
-              "1" + std::string(4095, '0') + "1/1" + std::string(4096, '0'));
+    // 10^k - 1 and 10^k: all nines, then a one and all zeros; past 8,192
+    // bits the halves are split by a reciprocal, whose estimate these put
+    // at its edges.
+    for (int k : {4096, 20000, 40960}) {
+        SCOPED_TRACE(k);
+        const Number p = Number::power_of_ten(k);
+        EXPECT_EQ(print_number(p - 1), std::string(k, '9'));
+        EXPECT_EQ(print_number(p), "1" + std::string(k, '0'));
+        EXPECT_EQ(print_number(p * p - 1), std::string(2 * k, '9'));
+        EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
+                  "1" + std::string(k - 1, '0') + "1/1" + std::string(k, '0'));
+    }
 }
 
 TEST(NumberArithmetic, Contagion) {
@@ -753,12 +761,23 @@ std::pair<std::string, int> digits_of_printed(std::string printed) {
 // Single floats print the eight significant digits of their exact value,
 // as a correctly rounded decimal conversion gives them, across the range.
 TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
+    // Random bits across the range; then small odd multiples of powers of
+    // two, whose decimal digits end in 5 and are now and then exactly half
+    // way at the eighth digit (2^-12 is 0.000244140625).
+    std::vector<float> floats;
     std::uint32_t state = 12345;
     for (int i = 0; i < 200000; ++i) {
         state = state * 1664525u + 1013904223u;
         float f;
-        std::uint32_t bits = state;
-        std::memcpy(&f, &bits, sizeof f);
+        std::memcpy(&f, &state, sizeof f);
+        floats.push_back(f);
+    }
+    for (int m = 1; m < 4096; m += 2) {
+        for (int e = -60; e <= 60; ++e) floats.push_back(std::ldexp(static_cast<float>(m), e));
+    }
+    for (float f : floats) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
         if (!std::isfinite(f) || f == 0.0f) continue;
         char buf[32];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
