@@ -53,6 +53,12 @@ mkdir -p "$tools" "$data"
 echo "== building (Release) in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DALEMBRA_TESTS=OFF -DALEMBRA_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target alembra alembra-batch alembra_bench >/dev/null
+# The console on the portable big-number backend too (the page's), for the
+# numbers at the digit bound.
+cmake -S . -B "$build/boost" -DCMAKE_BUILD_TYPE=Release -DALEMBRA_TESTS=OFF -DALEMBRA_BATCH=OFF \
+  -DALEMBRA_BIGNUM=boost >/dev/null
+cmake --build "$build/boost" -j"$(nproc)" --target alembra >/dev/null
+alembra_boost=$build/boost/alembra
 alembra=$build/alembra
 batch=$build/alembra-batch
 cc=${CC:-cc}
@@ -80,6 +86,17 @@ for mib in 1 5 20; do
   "$tools/workload" long-formula $((mib * 1024 * 1024)) >"$data/formula_${mib}mib.txt"
 done
 "$tools/workload" long-word $((20 * 1024 * 1024)) >"$data/word_20mib.txt"
+# An unspaced run of symbols that gets no answer: alembra-batch looks for a
+# spelling to suggest.
+head -c $((20 * 1024 * 1024)) /dev/zero | tr '\0' H >"$data/letters_20mib.txt"
+echo >>"$data/letters_20mib.txt"
+# Numbers at the digit bound (1,000,000 digits): read, reduced and printed.
+repeat_digit() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+{ repeat_digit 9 1000000; echo; } >"$data/digits_1m.txt"
+{ printf '1/'; repeat_digit 7 999999; echo ' g H2'; } >"$data/ratio_1m.txt"
+{ printf '1/'; repeat_digit 7 199999; echo ' g H2'; } >"$data/ratio_200k.txt"
+{ repeat_digit 1 1000000; echo ' mg H2'; } >"$data/ones_mg_1m.txt"
+{ repeat_digit 7 100000; printf /; repeat_digit 9 99999; echo '8 g H2'; } >"$data/two_big_terms.txt"
 mixed=$data/mixed_$mixed_lines.txt
 formulas=$data/formulas.txt
 queries=$data/queries.txt
@@ -220,23 +237,50 @@ printf '%-34s %8s KiB\n' "floor: minimal C program" "$rss_floor"
 
 echo
 echo "== memory of one long line, alone (peak resident memory; bytes per input byte above the empty-input peak)"
-# line_memory PROGRAM NAME: the peak in KiB, and the bytes per input byte.
+# line_memory NAME PROGRAM [ARGS...]: the peak in KiB, and the bytes per
+# input byte.
 line_memory() {
-  local file=$data/$2.txt empty peak
-  empty=$(field max_rss_kib "$("$tools/runner" -i "$data/empty.txt" -- "$1")")
-  peak=$(field max_rss_kib "$("$tools/runner" -t 120 -i "$file" -- "$1")")
+  local file=$data/$1.txt empty peak
+  shift
+  empty=$(field max_rss_kib "$("$tools/runner" -i "$data/empty.txt" -- "$@" 2>/dev/null)")
+  peak=$(field max_rss_kib "$("$tools/runner" -t 120 -i "$file" -- "$@" 2>/dev/null)")
   echo "$peak $(calc "($peak - $empty) * 1024 / $(stat -c %s "$file")")"
 }
 for case in formula_1mib:"1 MiB formula line" formula_5mib:"5 MiB formula line" \
   formula_20mib:"20 MiB formula line" word_20mib:"20 MiB word"; do
   name=${case%%:*}
-  read -r peak per_byte <<<"$(line_memory "$alembra" "$name")"
+  read -r peak per_byte <<<"$(line_memory "$name" "$alembra")"
   printf '%-34s %8s KiB  %6s bytes per input byte\n' "${case#*:}" "$peak" "$per_byte"
   eval "per_byte_$name=$per_byte"
   if [ -n "$against" ]; then
-    read -r peak per_byte <<<"$(line_memory "$against" "$name")"
+    read -r peak per_byte <<<"$(line_memory "$name" "$against")"
     printf '%-34s %8s KiB  %6s bytes per input byte\n' "  the other build" "$peak" "$per_byte"
   fi
+done
+# alembra-batch, plain and JSON, on the same lines and on a run of symbols
+# that gets no answer (for which it looks for a spelling to suggest).
+batch_most_per_byte=0
+for case in formula_20mib:"20 MiB formula line" word_20mib:"20 MiB word" \
+  letters_20mib:"20 MiB run of symbols"; do
+  name=${case%%:*}
+  for args in "" "--json"; do
+    read -r peak per_byte <<<"$(line_memory "$name" "$batch" $args)"
+    printf '%-34s %8s KiB  %6s bytes per input byte\n' "batch ${args:-plain}: ${case#*:}" \
+      "$peak" "$per_byte"
+    batch_most_per_byte=$(awk "BEGIN { print ($per_byte > $batch_most_per_byte) ? $per_byte : $batch_most_per_byte }")
+  done
+done
+
+echo
+echo "== numbers at the digit bound (one line each, alone; GMP and the portable backend)"
+for case in digits_1m:"1,000,000 digits" ratio_1m:"1/7...7 g H2, 1,000,000 digits" \
+  ratio_200k:"1/7...7 g H2, 200,000 digits" ones_mg_1m:"1...1 mg H2, 1,000,000 digits" \
+  two_big_terms:"7...7/9...98 g H2, 100,000 each"; do
+  name=${case%%:*}
+  gmp_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra")")
+  boost_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra_boost")")
+  printf '%-40s %8s s GMP  %8s s portable\n' "${case#*:}" "$(calc "$gmp_s")" "$(calc "$boost_s")"
+  eval "bound_gmp_$name=$gmp_s bound_boost_$name=$boost_s"
 done
 
 echo
@@ -272,9 +316,15 @@ if [ -n "$against" ]; then
   row "mixed time / the other build's" "$(calc "$mixed_s / $against_mixed_s")" "<= 1"
   row "formula-weight time / the other build's" "$(calc "$formula_s / $against_formula_s")" "<= 1"
 fi
+row "alembra-batch: most bytes per input byte" "$batch_most_per_byte" "a few (<= 4)"
 for name in long_formula long_word nested long_amount; do
   v=path_$name
   row "$name seconds / 1 s" "$(calc "${!v} / 1")" "well under 1"
+done
+for name in digits_1m ratio_1m ratio_200k ones_mg_1m two_big_terms; do
+  v=bound_gmp_$name
+  w=bound_boost_$name
+  row "$name seconds, GMP / portable" "$(calc "${!v}") / $(calc "${!w}")" "< 1 each"
 done
 
 if [ $run_micro -eq 1 ]; then

@@ -1,10 +1,15 @@
-# The Debian package: `cpack -G DEB` in a build folder makes
-# alembra_<version>_<arch>.deb from the install component `runtime` alone
-# (the executables and their manual pages), with the README, NEWS, the
-# copyright file and a changelog made from NEWS under /usr/share/doc/alembra.
-# Everything installed with COMPONENT runtime joins the package; other
-# components stay out of it.
-# scripts/package.sh configures a build for it and runs CPack.
+# The Debian packages: `cpack -G DEB` in a build folder makes one package per
+# install component, each <name>_<version>_<arch>.deb:
+#   alembra          runtime      the executables and their manual pages, with
+#                                 the README and NEWS
+#   libalembra0      shlib        the shared library libalembra.so.0
+#   libalembra-dev   development  the headers, the static library, the link
+#                                 name libalembra.so, the CMake package and the
+#                                 pkg-config file
+#   python3-alembra  python       the Python package alembra
+# Each has the copyright file and a changelog made from NEWS under
+# /usr/share/doc/<name>. scripts/package.sh configures a build for them and
+# runs CPack.
 
 include(GNUInstallDirs)
 
@@ -40,21 +45,85 @@ ${alembra_license_body}
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT runtime)
 
+# The packages of the library, where it is built.
+set(alembra_library_packages)
+if(TARGET alembra_shared)
+  list(APPEND alembra_library_packages shlib:libalembra0 development:libalembra-dev)
+endif()
+if(TARGET alembra_python)
+  list(APPEND alembra_library_packages python:python3-alembra)
+endif()
+foreach(entry ${alembra_library_packages})
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 component)
+  list(GET entry 1 package)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
 set(CPACK_PACKAGE_NAME alembra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive console calculator for routine chemistry")
+# Each package's description, its summary the first line. (CPack would put
+# one summary, CPACK_PACKAGE_DESCRIPTION_SUMMARY, before every package's
+# description: it is left at CPack's default, which CPack puts nowhere.)
+set(alembra_summary "interactive console calculator for routine chemistry")
 set(CPACK_PACKAGE_DESCRIPTION
     "Alembra answers one line at a time: the data of an element, the formula
 weight and common name of a compound, the moles, grams and litres at STP of
 an amount of a substance, and gas-law problems solved in a short dialogue.
-The console program, alembra, edits lines at a terminal; alembra-batch
-gives the same answers to scripts, as plain text or JSON Lines, with an
-exit status that says whether every line was answered, and solves gas laws
-from the command line.")
+The console program, alembra, edits lines at a terminal and says below
+each line as it is typed what it will be read as. alembra-batch gives the
+same answers to scripts, as plain text or JSON Lines, with an exit status
+that says whether every line was answered, and solves gas laws from the
+command line.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_GROUPING IGNORE)  # a package for each component
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME alembra)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${alembra_summary}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(alembra_library_description
+"Alembra works out the data of an element, the formula weight, Hill formula
+and composition of a compound written as the console reads it or as chemists
+write it, the moles, grams and litres at STP of an amount of a substance, and
+gas-law problems, with the same answers as the Alembra console program.")
+if(TARGET alembra_shared)
+  list(APPEND CPACK_COMPONENTS_ALL shlib development)
+  set(CPACK_DEBIAN_SHLIB_PACKAGE_NAME libalembra0)
+  set(CPACK_DEBIAN_SHLIB_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_SHLIB_DESCRIPTION
+      "routine chemistry calculations (shared library)\n${alembra_library_description}\n.\nThis package holds the shared library.")
+  # The shlibs file that tells dpkg-shlibdeps which package holds
+  # libalembra.so.0, and the trigger that runs ldconfig once the package is
+  # in place.
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/shlibs
+       "libalembra ${PROJECT_VERSION_MAJOR} libalembra0 (>= ${PROJECT_VERSION})\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/triggers "activate-noawait ldconfig\n")
+  set(CPACK_DEBIAN_SHLIB_PACKAGE_CONTROL_EXTRA
+      ${CMAKE_BINARY_DIR}/packaging/shlibs ${CMAKE_BINARY_DIR}/packaging/triggers)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libalembra-dev)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+      "routine chemistry calculations (development files)\n${alembra_library_description}\n.\nThis package holds the C and C++ headers, the static library, the CMake\npackage and the pkg-config file.")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+      "libalembra0 (= ${PROJECT_VERSION}), libgmp-dev")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
+endif()
+if(TARGET alembra_python)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-alembra)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+      "routine chemistry calculations (Python 3)\n${alembra_library_description}\n.\nThis package holds the Python 3 package alembra, which weighs many\nformulas at once into numpy arrays and gives compositions as pandas tables.")
+  # The module is built for one version of Python 3.
+  # dpkg-shlibdeps finds libalembra.so.0 in the build folder; the dependency
+  # on its package, which it cannot know, is given here.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "libalembra0 (= ${PROJECT_VERSION}), python3 (>= ${ALEMBRA_PYTHON_VERSION}~), python3 (<< ${ALEMBRA_PYTHON_NEXT_VERSION})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy, python3-pandas")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

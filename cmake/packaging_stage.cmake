@@ -1,6 +1,8 @@
-# Run by CPack on the staged tree of the Debian package, before it is packed:
-# compresses every manual page and writes the changelog beside the README,
-# both as Debian keeps them (gzip -9n: best compression, no name or time).
+# Run by CPack on the staged trees of the Debian packages, before they are
+# packed: compresses every manual page and writes the changelog beside each
+# package's copyright file, both as Debian keeps them (gzip -9n: best
+# compression, no name or time). The changelog is the source's, named
+# alembra in every package.
 
 file(GLOB_RECURSE alembra_staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
 foreach(page IN LISTS alembra_staged)
@@ -9,11 +11,11 @@ foreach(page IN LISTS alembra_staged)
   endif()
 endforeach()
 
-foreach(readme IN LISTS alembra_staged)
-  if(NOT readme MATCHES "/share/doc/${CPACK_PACKAGE_NAME}/README$")
+foreach(copyright IN LISTS alembra_staged)
+  if(NOT copyright MATCHES "/share/doc/[^/]+/copyright$")
     continue()
   endif()
-  get_filename_component(doc_dir "${readme}" DIRECTORY)
+  get_filename_component(doc_dir "${copyright}" DIRECTORY)
   # The date of the build, or SOURCE_DATE_EPOCH when that is set.
   string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   file(WRITE "${doc_dir}/changelog"

@@ -5,19 +5,36 @@
 # report, a timeout, running out of memory, or a single allocation larger than
 # the allocation limit.
 #
-#   fuzz/run.sh SECONDS [TARGET...]     TARGET: api batch compound number query repl table usual
+#   fuzz/run.sh SECONDS [TARGET...]         TARGET: the NAME of any fuzz/NAME_fuzzer.cpp
+#   fuzz/run.sh --keep SECONDS [TARGET...]
 #
-# The corpora grow in $ALEMBRA_FUZZ_DIR (default build-fuzz/libfuzzer), so a
-# later run goes on from where the last one stopped; findings are written to
-# its artifacts/ folder.
+# Each target starts from the corpus kept in the repository
+# (fuzz/corpus/TARGET), the seeds made from the transcripts and the inputs
+# that once failed (fuzz/regressions/TARGET). What it finds grows in
+# $ALEMBRA_FUZZ_DIR (default build-fuzz/libfuzzer), so a later run goes on
+# from where the last one stopped; findings are written to its artifacts/
+# folder. With --keep, a run that found nothing ends by merging all of it
+# into fuzz/corpus/TARGET: the fewest inputs that reach everything reached,
+# each at most 4 KiB, to commit.
 set -euo pipefail
-seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
+usage="usage: fuzz/run.sh [--keep] SECONDS [TARGET...]"
+keep=0
+if [ "${1:-}" = --keep ]; then
+  keep=1
+  shift
+fi
+seconds=${1:?$usage}
 shift
 cd "$(dirname "$0")/.."
 root=$PWD
 dir=$(realpath -m "${ALEMBRA_FUZZ_DIR:-$root/build-fuzz/libfuzzer}")
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(api batch compound number query repl table usual)
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in fuzz/*_fuzzer.cpp; do
+    f=${f#fuzz/}
+    targets+=("${f%_fuzzer.cpp}")
+  done
+fi
 cxx=$(command -v clang++-14 || command -v clang++)
 jobs=$(nproc)
 
@@ -40,15 +57,16 @@ dictionary() {
   esac
 }
 
-# Each target starts from its growing corpus, the seeds and the inputs that
-# once failed (fuzz/regressions/TARGET), all of which it runs first.
+# Each target starts from its growing corpus, the kept corpus, the seeds and
+# the inputs that once failed, all of which it runs first.
 # The inputs are a few KiB: an allocation of this size for one of them is out
 # of all proportion (room sized from a count or a length instead of the text).
 malloc_limit_mb=32
 pids=()
 for t in "${targets[@]}"; do
-  mkdir -p "$dir/corpus/$t"
+  mkdir -p "$dir/corpus/$t" "$dir/seeds/$t"  # a target that no seeds suit has none
   corpora=("$dir/corpus/$t" "$dir/seeds/$t")
+  [ -d "fuzz/corpus/$t" ] && corpora+=("$root/fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && corpora+=("$root/fuzz/regressions/$t")
   "$dir/bin/${t}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -malloc_limit_mb="$malloc_limit_mb" \
@@ -73,4 +91,16 @@ for i in "${!targets[@]}"; do
     failed=1
   fi
 done
+if [ $keep -eq 1 ] && [ $failed -eq 0 ]; then
+  for t in "${targets[@]}"; do
+    kept=$root/fuzz/corpus/$t
+    merged=$dir/merged/$t
+    rm -rf "$merged" && mkdir -p "$merged" "$kept"
+    "$dir/bin/${t}_fuzzer" -merge=1 -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
+      -malloc_limit_mb="$malloc_limit_mb" "$merged" "$kept" "$dir/corpus/$t" "$dir/seeds/$t" \
+      > "$dir/$t.merge.log" 2>&1
+    rm -rf "$kept" && mv "$merged" "$kept"
+    echo "fuzz $t: $(ls "$kept" | wc -l) inputs kept in fuzz/corpus/$t ($(du -sh --apparent-size "$kept" | cut -f1))"
+  done
+fi
 exit $failed

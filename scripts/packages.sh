@@ -61,6 +61,7 @@ package_packages=(dpkg-dev file)
 # What the browser page needs: emscripten (whose JavaScript optimizer needs
 # Debian's acorn), CMake, and the header-only libraries of the portable number
 # layer (Boost.Multiprecision, {fmt}). Its test drives Debian's Chromium
-# through ChromeDriver with Selenium.
+# through ChromeDriver with Selenium; the npm package's types are checked with
+# Debian's TypeScript compiler (tsc).
 web_packages=(emscripten node-acorn cmake make libboost-dev libfmt-dev)
-web_test_packages=(chromium chromium-driver python3-selenium)
+web_test_packages=(chromium chromium-driver python3-selenium node-typescript)

@@ -14,7 +14,9 @@ elif [ -n "$(find src include CMakeLists.txt cmake -newer "$program" -print -qui
 else
   exec "$program" "$@"
 fi
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DALEMBRA_TESTS=OFF >/dev/null
+# Not installed, so the help text points at the README here.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DALEMBRA_TESTS=OFF \
+  -DALEMBRA_HOME_PAGE="file://$PWD/README.md" >/dev/null
 cmake --build build/release -j"$(nproc)" --target alembra alembra-batch >/dev/null
 touch "$program" build/release/alembra-batch  # built: newer than every source, even one it does not use
 exec "$program" "$@"

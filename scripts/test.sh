@@ -2,8 +2,8 @@
 # Builds and runs every test: the source format check; the unit and
 # transcript tests, the built-in self-test and the installed package; the
 # same again under AddressSanitizer and UndefinedBehaviorSanitizer; the
-# threads test under ThreadSanitizer; the Debian package (built, checked with
-# lintian, unpacked and run); the browser page, built with emscripten and
+# threads test under ThreadSanitizer; the Debian packages (built, checked with
+# lintian, unpacked and run, outside programs built on the library's); the browser page, built with emscripten and
 # tested in headless Chromium; then each fuzz target for a fixed 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +35,7 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j"
 
 echo "== Debian package"
 bash tests/package.sh
+bash tests/library_packages.sh
 
 echo "== the web page in headless Chromium"
 bash web/test.sh

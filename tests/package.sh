@@ -5,7 +5,7 @@
 # the help text's address is the README it installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(bash scripts/package.sh)
+deb=$(bash scripts/package.sh | head -n 1)
 echo "built $deb"
 
 # lintian says once, on standard error, that it would rather not run as root;

@@ -24,6 +24,15 @@ if [ -s "$work/stderr" ]; then
   head -c 2000 "$work/stderr"
   failed=1
 fi
+# The transcripts write the help text's address as https://example.org/alembra;
+# a build that shows another (ALEMBRA_HOME_PAGE) is held to that one instead.
+placeholder=https://example.org/alembra
+if [ -n "${ALEMBRA_HOME_PAGE:-}" ] && [ "$ALEMBRA_HOME_PAGE" != "$placeholder" ] &&
+  grep -qF "$placeholder" "$expected"; then
+  address=$(printf '%s' "$ALEMBRA_HOME_PAGE" | sed 's/[\\&|]/\\&/g')
+  sed "s|$placeholder|$address|g" "$expected" > "$work/expected"
+  expected=$work/expected
+fi
 if ! cmp -s "$work/stdout" "$expected"; then
   echo "standard output differs from $expected:"
   diff <(cat -A "$expected") <(cat -A "$work/stdout") | head -40

@@ -5,12 +5,20 @@ Types each transcript's input into the page and compares the page's
 transcript with the expected output byte for byte, feeds each one as a file
 too, and pastes the hostile big inputs and 100,000 lines; checks the history
 keys, a dialogue, Escape in a dialogue and the law menu, the formula hint,
-that text stays text, and that the page keeps working offline once loaded.
+that text stays text, a first visitor's examples and note, the copy buttons
+and composition tables, links to a query with Back and Forward, a slow line
+stopped and a failed worker replaced without losing the dialogue's place,
+the phone layout and reduced motion, axe-core audits, and that the page keeps
+working offline once loaded.
 Takes screenshots at 390 and 1280 px into the artefacts folder, and prints
 the page's size and answer times against their budgets (printed, not
 checked: timings depend on the machine).
 
-    page_test.py SITE_DIR ARTIFACTS_DIR
+    page_test.py SITE_DIR ARTIFACTS_DIR [README_IMAGES_DIR]
+
+With README_IMAGES_DIR, the light screenshots at 390 and 1280 px are also
+written there, for the README. The package tarball's size is taken from the
+alembra-*.tgz beside SITE_DIR.
 
 Chromium and ChromeDriver are found on PATH (chromium, chromedriver) or in
 ALEMBRA_CHROMIUM and ALEMBRA_CHROMEDRIVER.
@@ -25,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 from pathlib import Path
 
@@ -53,7 +62,7 @@ const pre = document.getElementById('transcript');
 const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
 const parts = [];
 for (let node; (node = walker.nextNode());) {
-  if (!node.parentElement.closest('.echo')) parts.push(node.data);
+  if (!node.parentElement.closest('.echo, .aside')) parts.push(node.data);
 }
 return parts.join('') + document.getElementById('prompt').textContent;
 """
@@ -173,9 +182,10 @@ class Page:
         self.d = driver
         self.url = url
 
-    def load(self):
-        self.d.get(self.url)
+    def load(self, query=""):
+        self.d.get(self.url + query)
         self.wait("!document.getElementById('line').disabled", "the engine to load")
+        self.idle()
 
     def wait(self, condition, what, timeout=120):
         try:
@@ -203,6 +213,7 @@ class Page:
         else:  # no key gives a control character, and a long line takes long key by key:
             self.d.execute_cdp_cmd("Input.insertText", {"text": line})  # as an input method does
         field.send_keys(Keys.ENTER)
+        self.idle()
 
     def enter_line(self, line: bytes, work: Path):
         """Types the line, or feeds it as a one-line file when no text field
@@ -359,6 +370,7 @@ def check_dialogues(page: Page, checks: Checks):
     checks.check(page.shown("abandon"), "a button to abandon the dialogue is shown")
     page.field().send_keys("2")
     page.field().send_keys(Keys.ESCAPE)
+    page.idle()
     checks.check(page.console_text().endswith(b"Temperature 1: Volume 1: \n> ")
                  and page.text_of("prompt") == "> " and page.value() == ""
                  and not page.shown("abandon"),
@@ -433,9 +445,225 @@ def check_offline(page: Page, checks: Checks, server: Server):
                  "the page opens again without the server", f"{registered} files kept")
 
 
-def screenshots(page: Page, artifacts: Path):
+# Every worker the page starts, kept where the test can reach it, so that
+# one can be made to fail as a worker does when its engine runs out of memory.
+KEEP_WORKERS = """
+window.test_workers = [];
+const PageWorker = window.Worker;
+window.Worker = class extends PageWorker {
+  constructor(...args) { super(...args); window.test_workers.push(this); }
+};
+"""
+
+AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
+
+
+def audit(page: Page, checks: Checks, when: str):
+    """An axe-core audit of the page as it stands: no violation at all."""
+    if not page.d.execute_script("return typeof axe !== 'undefined';"):
+        page.d.execute_script(AXE.read_text())
+    found = page.d.execute_async_script(
+        "const done = arguments[0];"
+        "axe.run(document, {resultTypes: ['violations']})"
+        ".then((r) => done(r.violations.map((v) => `${v.impact} ${v.id}: ` +"
+        " v.nodes.map((n) => n.target.join(' ')).join(', '))), (e) => done([String(e)]));")
+    checks.check(found == [], f"no accessibility violation {when}", "; ".join(found))
+
+
+def check_first_visit(page: Page, checks: Checks):
     page.load()
-    for line in ("Kr", "12 mg H2", "boyle", "100", "2", "", "4", "H2O"):
+    shown = page.d.execute_script("""
+      const visible = (e) => e && e.getClientRects().length > 0;
+      return {
+        examples: [...document.querySelectorAll('.example')].filter(visible).map((b) => b.dataset.line),
+        placeholder: document.getElementById('line').placeholder,
+        note: visible(document.getElementById('spelling')) ? document.getElementById('spelling').textContent : '',
+        title: document.title + ' ' + document.querySelector('.masthead').textContent,
+      };""")
+    checks.check(shown["examples"] == ["Kr", "C6 H12 O6", "12 mg H2", "boyle"],
+                 "examples to click: an element, a compound, an amount, a gas law",
+                 repr(shown["examples"]))
+    checks.check(shown["placeholder"] != "", "the input line has a placeholder")
+    note = " ".join(shown["note"].split())
+    checks.check(all(f"“{s}”" in note or f'"{s}"' in note or s in note
+                     for s in ("H2 O", "Na Cl", "C O2", "18 g H2 O")),
+                 "a visible note on spelling formulas, amounts included", note)
+    checks.check("molar mass" in shown["title"].lower(), "the page says molar mass")
+    audit(page, checks, "on a first visit")
+    page.d.find_element(By.CSS_SELECTOR, '.example[data-line="C6 H12 O6"]').click()
+    page.idle()
+    checks.check(page.console_text().endswith(
+        b"> Compound: C6 H12 O6 (glucose, a simple sugar)\nFormula weight: 180.15768\n\n> "),
+        "a click on an example answers it")
+    page.d.find_element(By.CSS_SELECTOR, '.example[data-line="boyle"]').click()
+    page.idle()
+    disabled = page.d.execute_script(
+        "return [...document.querySelectorAll('.example')].every((b) => b.disabled);")
+    checks.check(page.text_of("prompt") == "Pressure 1: " and disabled,
+                 "the gas-law example starts its dialogue, and the examples wait for it")
+
+
+def check_answer_tools(page: Page, checks: Checks):
+    page.load()
+    page.d.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": page.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.type_line("C6 H12 O6")
+    page.type_line("12 mg H2")
+    page.type_line("H2O")
+    copies = page.d.find_elements(By.CSS_SELECTOR, "#transcript .aside .copy")
+    checks.check(len(copies) == 3, "a copy button under each answer", f"{len(copies)} buttons")
+    copies[0].click()
+    copied = page.d.execute_async_script(
+        "const done = arguments[0]; setTimeout(() => navigator.clipboard.readText().then(done, (e) => done(String(e))), 100);")
+    checks.check(copied == "Compound: C6 H12 O6 (glucose, a simple sugar)\nFormula weight: 180.15768",
+                 "the copy button copies its answer, without the prompt", repr(copied))
+    checks.check(page.console_text().endswith(b"Formula weight: 2.0158801\n\n> "),
+                 "the tables and buttons are no part of the console's bytes")
+    audit(page, checks, "with answers, their tables and a hint")
+
+
+def check_links(page: Page, checks: Checks):
+    kr = ANSWERS["Kr"].encode()
+    for query, name in (("?q=Kr", "?q="), ("#q=Kr", "#q=")):
+        page.load(query)
+        checks.check(page.console_text() == (WELCOME + "> " + ANSWERS["Kr"] + "> ").encode(),
+                     f"a link with {name} opens the page with its line answered")
+    page.load()
+    page.type_line("C H4")
+    page.type_line("12 mg H2")
+    address = page.d.execute_script("return location.search;")
+    checks.check(address == "?q=12+mg+H2", "the query is put into the address", address)
+    page.d.back()
+    page.idle()
+    checks.check(page.console_text().endswith(b"> " + ANSWERS["C H4"].encode() + b"> ")
+                 and page.d.execute_script("return location.search;") == "?q=C+H4",
+                 "Back walks to the query before and answers it")
+    page.d.forward()
+    page.idle()
+    checks.check(page.console_text().endswith(b"> " + ANSWERS["12 mg H2"].encode() + b"> "),
+                 "Forward walks to the next query and answers it")
+    # 100 KB goes after the #, which no server gets to see: a request line that
+    # long is more than an HTTP server takes.
+    hostile = [
+        ("markup", "?", '<img src=x onerror="document.title=1"><b>Kr</b>'),
+        ("a NUL", "?", "Kr\0"),
+        ("100 KB of text", "#", "x" * 100000),
+    ]
+    for name, mark, line in hostile:
+        page.load(mark + urllib.parse.urlencode({"q": line}))
+        markup = page.d.execute_script(
+            "return document.querySelector('#transcript img, #transcript b') !== null"
+            " || document.title === '1';")
+        got = page.console_text()
+        checks.check(not markup and got.startswith((WELCOME + "> ").encode())
+                     and got.endswith(b"> Error: bad query. Have you read the manual?\n\n> "),
+                     f"a link with {name} is shown as text and answered")
+    page.load("?" + urllib.parse.urlencode({"q": "Kr\nquit"}))
+    checks.check(page.console_text() == (WELCOME + "> ").encode() and not page.ended(),
+                 "a link of several lines is refused")
+    del kr
+
+
+def check_worker(page: Page, checks: Checks):
+    """A line that takes seconds runs beside the page, which goes on taking
+    keys and can stop it; a worker that fails is replaced, and says so."""
+    page.load()
+    page.type_line("boyle")
+    slow = "1" + "0" * 499998 + "/3"  # a 500,000-digit ratio: seconds of work
+    page.d.execute_cdp_cmd("Input.insertText", {"text": slow})
+    page.field().send_keys(Keys.ENTER)
+    page.field().send_keys("Kr")
+    typed = page.value()
+    page.wait("!document.getElementById('progress').hidden", "the offer to stop the line", 10)
+    checks.check(typed == "Kr", "the page takes keys while a line is worked on", repr(typed))
+    page.field().clear()
+    page.field().send_keys(Keys.ESCAPE)
+    page.idle()
+    stopped = page.d.execute_script(
+        "return [...document.querySelectorAll('#transcript .stopped')].map((e) => e.textContent);")
+    checks.check(len(stopped) == 1 and "not answered" in stopped[0] and page.text_of("prompt") == "Pressure 1: ",
+                 "Escape stops it, and the dialogue goes on where it was", repr(stopped))
+    for line in ("100", "2", "", "4"):
+        page.type_line(line)
+    checks.check(page.console_text().endswith(b"Volume 2: \nPressure 2: 50.0\n\n\n> "),
+                 "the dialogue is answered after the stop")
+
+    page.type_line("charles")
+    page.type_line("300")
+    page.d.execute_script(
+        "const w = window.test_workers[window.test_workers.length - 1]; w.terminate();"
+        "w.dispatchEvent(new ErrorEvent('error', {message: 'Out of memory', cancelable: true}));")
+    page.wait("document.querySelectorAll('#transcript .stopped').length === 2", "the note of the restart", 10)
+    page.idle()
+    note = page.d.execute_script(
+        "const n = document.querySelectorAll('#transcript .stopped'); return n[n.length - 1].textContent;")
+    checks.check("restarted" in note and "Out of memory" in note and
+                 "restarted" in page.text_of("announcer"),
+                 "a worker that dies is replaced, and the page says so", repr(note))
+    checks.check(page.text_of("prompt") == "Volume 1: ", "the new worker takes up the dialogue",
+                 repr(page.text_of("prompt")))
+    for line in ("2", "150", ""):
+        page.type_line(line)
+    checks.check(page.console_text().endswith(b"Volume 2: \nVolume 2: 1.0\n\n\n> "),
+                 "the dialogue is answered by the new worker")
+
+
+def check_phone(page: Page, checks: Checks):
+    page.load()
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    page.type_line("H2O")
+    m = page.d.execute_script("""
+      const visible = (e) => e.getClientRects().length > 0;
+      const line = document.getElementById('line');
+      const small = [...document.querySelectorAll('button, .file-button')].filter(visible)
+        .map((b) => [b.textContent.trim(), b.getBoundingClientRect()])
+        .filter(([, r]) => r.height < 44 || r.width < 44).map(([t, r]) => `${t} ${r.width}x${r.height}`);
+      const a = document.getElementById('end-input').getBoundingClientRect();
+      const b = document.getElementById('entry').getBoundingClientRect();
+      return {font: getComputedStyle(line).fontSize, small,
+              apart: Math.max(b.top - a.bottom, a.top - b.bottom),
+              height: document.body.getBoundingClientRect().height,
+              visible: window.visualViewport.height};""")
+    checks.check(m["font"] == "16px", "a 16 px input line on a phone", m["font"])
+    checks.check(m["small"] == [], "every target at least 44 px on a phone", repr(m["small"]))
+    checks.check(m["apart"] > 200, "the end of the input is away from the input line",
+                 f"{m['apart']:.0f} px apart")
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 500, "deviceScaleFactor": 1, "mobile": True})
+    page.wait("Math.abs(document.body.getBoundingClientRect().height - window.visualViewport.height) < 1",
+              "the layout to fit the visible part of the window", 5)
+    checks.check(True, "the layout fits the part of the window an on-screen keyboard leaves")
+    audit(page, checks, "on a phone")
+    page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    motion = []
+    for value in ("no-preference", "reduce"):
+        page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-reduced-motion", "value": value}]})
+        motion.append(page.d.execute_script(
+            "return getComputedStyle(document.getElementById('hint')).animationName;"))
+    page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    checks.check(motion == ["hint-in", "none"], "prefers-reduced-motion leaves the hint unanimated",
+                 repr(motion))
+
+
+def check_after_quit(page: Page, checks: Checks):
+    page.load()
+    page.type_line("quit")
+    page.wait("!document.getElementById('restart').hidden", "the session to end")
+    state = page.d.execute_script("""
+      const line = document.getElementById('line');
+      const file = document.getElementById('file');
+      return {name: line.getAttribute('aria-label'), file: file.disabled,
+              file_shown: document.getElementById('file-button').getClientRects().length > 0};""")
+    checks.check(state["name"] != "" and state["file"] and not state["file_shown"],
+                 "after quit the input keeps its name and no file can be fed", repr(state))
+    audit(page, checks, "after quit")
+
+
+def screenshots(page: Page, artifacts: Path, readme: Path = None):
+    page.load()
+    for line in ("Kr", "C6 H12 O6", "12 mg H2", "boyle", "100", "2", "", "4", "H2O"):
         page.type_line(line)
     for dark in (False, True):
         page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
@@ -448,6 +676,10 @@ def screenshots(page: Page, artifacts: Path):
             name = f"page-{width}{'-dark' if dark else ''}.png"
             page.d.save_screenshot(str(artifacts / name))
             print(f"info screenshot {artifacts / name}")
+            if readme is not None and not dark:
+                readme.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(artifacts / name, readme / name)
+                print(f"info screenshot for the README {readme / name}")
     page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
     page.type_line("law")  # the menu, with its button to abandon it
     page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -457,31 +689,50 @@ def screenshots(page: Page, artifacts: Path):
     page.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
-def budgets(page: Page, site: Path, times: list):
-    size = sum(len(gzip.compress(p.read_bytes(), 9)) for p in site.iterdir() if p.is_file())
+# Lines a person might type, for the answer times.
+TYPED = ["Kr", "C6 H12 O6", "12 mg H2", "krypton", "36", "Ca (O H)2", "H2O", "1 mol O2",
+         "Na Cl", "help", "C H4", "44 g C O2"]
+
+
+def budgets(page: Page, site: Path, tarball: Path, times: list):
+    size = sum(len(gzip.compress(p.read_bytes(), 9)) for p in site.rglob("*") if p.is_file())
     print(f"budget page with its wasm, gzipped: {size / 1024:.0f} KB (budget 400 KB)")
+    if tarball is not None:
+        print(f"budget package tarball {tarball.name}: {tarball.stat().st_size / 1024:.0f} KB "
+              f"(budget 400 KB)")
     page.load()
     ready = page.ready_at()
     page.type_line("Kr")
     first = page.answer_times()[0]
     print(f"budget first answer: {ready + first:.0f} ms after the page was opened (engine ready "
           f"at {ready:.0f} ms, the answer {first:.1f} ms; budget 300 ms)")
+    page.load()
+    for i in range(300):
+        page.type_line(TYPED[i % len(TYPED)])
+    typed = sorted(page.answer_times())
+    print(f"budget answers over {len(typed)} typed lines: median {statistics.median(typed):.2f} ms "
+          f"(budget 5 ms), 99th percentile {typed[int(len(typed) * 0.99)]:.2f} ms (budget 16 ms), "
+          f"longest {typed[-1]:.2f} ms")
     if times:
         times = sorted(times)
-        print(f"budget later answers over {len(times)} typed lines: median "
-              f"{statistics.median(times):.2f} ms, 95th percentile "
-              f"{times[int(len(times) * 0.95)]:.2f} ms, longest {times[-1]:.2f} ms (budget 5 ms)")
+        print(f"info answers over the {len(times)} typed lines of the transcripts: median "
+              f"{statistics.median(times):.2f} ms, 99th percentile "
+              f"{times[int(len(times) * 0.99)]:.2f} ms, longest {times[-1]:.2f} ms")
 
 
 def main():
     site = Path(sys.argv[1]).resolve()
     artifacts = Path(sys.argv[2]).resolve()
     artifacts.mkdir(parents=True, exist_ok=True)
+    readme = Path(sys.argv[3]).resolve() if len(sys.argv) > 3 else None
+    tarballs = sorted(site.parent.glob("alembra-*.tgz"))
+    tarball = tarballs[-1] if tarballs else None
     checks = Checks()
     with tempfile.TemporaryDirectory() as work:
         server = Server(site)
         driver = start_browser(str(Path(work) / "profile"))
         try:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": KEEP_WORKERS})
             page = Page(driver, server.url)
             times = []
             check_transcripts(page, checks, Path(work), times)
@@ -490,8 +741,14 @@ def main():
             check_dialogues(page, checks)
             check_hint(page, checks)
             check_text_stays_text(page, checks)
-            screenshots(page, artifacts)
-            budgets(page, site, times)
+            check_first_visit(page, checks)
+            check_answer_tools(page, checks)
+            check_links(page, checks)
+            check_worker(page, checks)
+            check_phone(page, checks)
+            check_after_quit(page, checks)
+            screenshots(page, artifacts, readme)
+            budgets(page, site, tarball, times)
             check_offline(page, checks, server)
         finally:
             driver.quit()

@@ -4,7 +4,8 @@
 'use strict';
 
 const store = 'alembra-page';
-const files = ['./', 'index.html', 'style.css', 'app.js', 'alembra.js', 'alembra.wasm', 'favicon.svg'];
+const files = ['./', 'index.html', 'style.css', 'app.js', 'worker.js', 'alembra/index.js',
+  'alembra/engine.js', 'alembra/alembra.wasm', 'favicon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {

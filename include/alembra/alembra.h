@@ -149,31 +149,38 @@ ALEMBRA_C_API alembra_number alembra_formula_weight(const alembra_formula* formu
 ALEMBRA_C_API const char* alembra_formula_name(const alembra_formula* formula);
 ALEMBRA_C_API const char* alembra_formula_description(const alembra_formula* formula);
 /* The formula in Hill order: carbon, then hydrogen, then the rest by symbol
- * (all by symbol without carbon), unspaced ("C6H12O6") or spaced
- * ("C6 H12 O6"), with the charge, if any, at the end. */
+ * (all by symbol without carbon), a count of 1 not written, unspaced
+ * ("C2H6O") or spaced ("C2 H6 O"); the charge is not written. */
 ALEMBRA_C_API const char* alembra_formula_hill(const alembra_formula* formula, int spaced);
-/* The charge written with the formula (0 when none). */
+/* The charge written after a formula in the usual notation ("SO4^2-": -2);
+ * 0 when none, and always in the spaced notation. */
 ALEMBRA_C_API int64_t alembra_formula_charge(const alembra_formula* formula);
 /* How many bytes of the text the formula took up, and whether nothing but
  * spaces follows them. */
 ALEMBRA_C_API size_t alembra_formula_read_length(const alembra_formula* formula);
 ALEMBRA_C_API int alembra_formula_read_whole(const alembra_formula* formula);
-/* When the text was not read as written: a spelling that reads whole in the
- * spaced notation ("H2 O" for "H2O"); else NULL. */
+/* When the spaced notation reads the text otherwise than the usual one does
+ * (only a part of it, "H2O"; a symbol's letter case folded, "CO2" read as
+ * Co2): the usual reading's spelling in the spaced notation ("H2 O", "C O2");
+ * else NULL. Never set in the usual notation. */
 ALEMBRA_C_API const char* alembra_formula_suggestion(const alembra_formula* formula);
+/* With a suggestion, a sentence that says why ("read as Co2, cobalt; CO2 in
+ * the usual notation is C O2"); else NULL. */
+ALEMBRA_C_API const char* alembra_formula_hint(const alembra_formula* formula);
 
 /* One element of a formula's composition: how many atoms, their mass in the
  * formula's weight and their share of it. */
 typedef struct alembra_component {
     const alembra_element* element;
-    alembra_number count;   /* "6" */
-    alembra_number mass;    /* g/mol */
-    alembra_number percent; /* of the formula weight */
+    alembra_number count;   /* "6", a whole number */
+    alembra_number mass;    /* g/mol: the atomic weight times the count */
+    alembra_number percent; /* of the formula weight; absent when that is 0 */
 } alembra_component;
 
-/* The number of distinct elements of the formula, and each in Hill order,
- * its texts owned by the formula. 0, with the component zeroed, for an index
- * past the end; 1 otherwise. */
+/* The number of distinct elements of the formula, and each in the order it
+ * first stands in the formula, its count summed over the formula ("Cu S O4
+ * (H2 O)5": Cu 1, S 1, O 9, H 10), its texts owned by the formula. 0, with
+ * the component zeroed, for an index past the end; 1 otherwise. */
 ALEMBRA_C_API size_t alembra_formula_component_count(const alembra_formula* formula);
 ALEMBRA_C_API int alembra_formula_component(const alembra_formula* formula, size_t index,
                                             alembra_component* component);
@@ -202,10 +209,13 @@ ALEMBRA_C_API void alembra_amount_free(alembra_amount* amount);
 ALEMBRA_C_API alembra_number alembra_amount_moles(const alembra_amount* amount);
 ALEMBRA_C_API alembra_number alembra_amount_grams(const alembra_amount* amount);
 ALEMBRA_C_API alembra_number alembra_amount_liters(const alembra_amount* amount);
-/* The amount's formula in the console's spelling, and a spelling of it to
- * suggest when it was not read as written (else NULL). */
+/* The amount's formula in the console's spelling, and, as for a formula, a
+ * suggestion and its hint when the spaced notation read the line's formula
+ * otherwise than the usual one does, the suggestion being the whole line
+ * respelled ("18 g H2 O" for "18 g H2O"); else NULL. */
 ALEMBRA_C_API const char* alembra_amount_formula(const alembra_amount* amount);
 ALEMBRA_C_API const char* alembra_amount_suggestion(const alembra_amount* amount);
+ALEMBRA_C_API const char* alembra_amount_hint(const alembra_amount* amount);
 
 /* ----------------------------------------------------------- gas laws */
 
@@ -272,10 +282,20 @@ ALEMBRA_C_API alembra_status alembra_answer_line(const char* line, size_t size, 
 /* Answers one line after another, keeping its storage from line to line. */
 typedef struct alembra_answerer alembra_answerer;
 
+/* An answerer of lines in the spaced notation, as the console reads them. */
 ALEMBRA_C_API alembra_status alembra_answerer_new(alembra_answerer** answerer);
+/* An answerer of lines in the notation given: in the usual one, a line is
+ * answered as the console answers the spaced spelling of the formula in it
+ * ("CuSO4·5H2O" as "Cu S O4 (H2 O)5", "18 g H2O" as "18 g H2 O"), and a line
+ * that is no formula there only as an element ("krypton", "36"). */
+ALEMBRA_C_API alembra_status alembra_answerer_new_in(alembra_notation notation,
+                                                     alembra_answerer** answerer);
 ALEMBRA_C_API void alembra_answerer_free(alembra_answerer* answerer);
 /* The answer to one line, as alembra_answer_line gives it; the text is owned
- * by the answerer until its next answer. Every output pointer may be NULL. */
+ * by the answerer until its next answer. Every output pointer may be NULL.
+ * ALEMBRA_OUT_OF_MEMORY, with the kind ALEMBRA_ANSWER_NONE and an empty
+ * text, when memory ran out while the answer was worked out (the line may
+ * well have an answer). */
 ALEMBRA_C_API alembra_status alembra_answerer_answer(alembra_answerer* answerer, const char* line,
                                                      size_t size, alembra_answer_kind* kind,
                                                      const char** text, size_t* text_size);
@@ -288,6 +308,18 @@ ALEMBRA_C_API alembra_status alembra_answerer_answer(alembra_answerer* answerer,
 ALEMBRA_C_API const alembra_element* alembra_answerer_element(alembra_answerer* answerer);
 ALEMBRA_C_API const alembra_formula* alembra_answerer_formula(alembra_answerer* answerer);
 ALEMBRA_C_API const alembra_amount* alembra_answerer_amount(alembra_answerer* answerer);
+/* For the last line: how many bytes of it a compound's or an amount's
+ * formula took up (0 for other answers); the suggestion and its hint of a
+ * compound or amount answer, or for a line without an answer the spelling to
+ * suggest (NULL when there is none), owned by the answerer until its next
+ * answer. */
+ALEMBRA_C_API size_t alembra_answerer_read_length(const alembra_answerer* answerer);
+ALEMBRA_C_API const char* alembra_answerer_suggestion(const alembra_answerer* answerer);
+ALEMBRA_C_API const char* alembra_answerer_hint(const alembra_answerer* answerer);
+/* For a line without an answer, why, where the reading can tell (in the usual
+ * notation, the formula's error with its offset in the line): 1, with the
+ * error filled in; 0 otherwise. */
+ALEMBRA_C_API int alembra_answerer_error(alembra_answerer* answerer, alembra_error* error);
 
 /* ------------------------------------------------------------ session */
 

@@ -295,7 +295,8 @@ struct gas_quantity {
 
 // The quantities of a law in the order its dialogue asks for them: boyle p1
 // v1 p2 v2; charles t1 v1 t2 v2; ideal_gas p v n temp (kPa, L, mol, K);
-// combined_gas t1 v1 p1 n1 t2 v2 p2 n2.
+// combined_gas t1 v1 p1 n1 t2 v2 p2 n2. None for a value outside gas_law's
+// enumerators.
 std::span<const gas_quantity> quantities(gas_law law) noexcept;
 
 // The law by name: "boyle", "charles", "idealgas" or "ideal_gas",
@@ -318,8 +319,9 @@ struct gas_solution {
 // of quantities(law), one per quantity, each read as a dialogue entry is (a
 // number: "100", "1/2", "2.5", "1e3"; what follows the number is ignored); an
 // absent, blank or unreadable entry is the one to solve for.
-// errc::invalid_input when the count of entries is wrong or not exactly one is
-// left out; errc::no_solution when the law has no answer for those values.
+// errc::invalid_input when the law is outside gas_law's enumerators, the count
+// of entries is wrong or not exactly one is left out; errc::no_solution when
+// the law has no answer for those values.
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) noexcept;
 

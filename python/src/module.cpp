@@ -39,7 +39,11 @@ std::string_view code_name(alembra::errc code) {
 }
 
 error_tuple to_tuple(const alembra::error& e) {
-    return {std::string(code_name(e.code)), e.message, 0, 0};
+    return {std::string(code_name(e.code)), e.message, e.offset, e.length};
+}
+
+alembra::reading_options options(bool usual) {
+    return {.notation = usual ? alembra::notation::usual : alembra::notation::console};
 }
 
 // A value or the error in its place, for the package to unwrap.
@@ -64,11 +68,11 @@ struct weighed {
     std::optional<std::pair<std::size_t, error_tuple>> first_error;
 };
 
-weighed weigh_all(const std::vector<std::string>& texts, bool strict) {
+weighed weigh_all(const std::vector<std::string>& texts, bool usual, bool strict) {
     weighed out;
     out.weights.reserve(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        alembra::result<alembra::formula> f = alembra::read_formula(texts[i]);
+        alembra::result<alembra::formula> f = alembra::read_formula(texts[i], options(usual));
         std::optional<double> w;
         if (f && f->read_whole) w = f->weight.value;
         if (!w && !out.first_error) {
@@ -129,12 +133,20 @@ PYBIND11_MODULE(_alembra, m) {
         .def_readonly("read_length", &alembra::formula::read_length)
         .def_readonly("read_whole", &alembra::formula::read_whole)
         .def_readonly("suggestion", &alembra::formula::suggestion)
-        .def_property_readonly("hill", [](const alembra::formula&) { return std::string(); })
-        .def_property_readonly("hill_spaced", [](const alembra::formula&) { return std::string(); })
-        .def_property_readonly("charge", [](const alembra::formula&) { return 0; })
+        .def_readonly("hill", &alembra::formula::hill)
+        .def_readonly("hill_spaced", &alembra::formula::hill_spaced)
+        .def_readonly("charge", &alembra::formula::charge)
+        .def_readonly("hint", &alembra::formula::hint)
+        // Each element's symbol, count (its text: a whole number of any
+        // size), mass and share of the weight (NaN when the weight is 0).
         .def("composition_rows",
-             [](const alembra::formula&) {
-                 return std::vector<std::tuple<std::string, std::string, double, double>>();
+             [](const alembra::formula& f) {
+                 std::vector<std::tuple<std::string, std::string, double, double>> rows;
+                 for (const alembra::element_share& e : f.composition) {
+                     rows.emplace_back(e.symbol, e.count.text, e.mass.value.value_or(NAN),
+                                       e.percent && e.percent->value ? *e.percent->value : NAN);
+                 }
+                 return rows;
              })
         .def("__repr__", [](const alembra::formula& f) {
             return "<alembra.Formula " + f.normalized + " " + f.weight.text + ">";
@@ -152,8 +164,9 @@ PYBIND11_MODULE(_alembra, m) {
         .def_property_readonly("liters_text",
                                [](const alembra::amount& a) { return text_of(a.liters); })
         .def_readonly("formula", &alembra::amount::formula)
-        .def_property_readonly("suggestion",
-                               [](const alembra::amount&) { return std::optional<std::string>(); })
+        .def_readonly("suggestion", &alembra::amount::suggestion)
+        .def_readonly("hint", &alembra::amount::hint)
+        .def_readonly("charge", &alembra::amount::charge)
         .def("__repr__",
              [](const alembra::amount& a) { return "<alembra.Amount of " + a.formula + ">"; });
 
@@ -173,19 +186,11 @@ PYBIND11_MODULE(_alembra, m) {
     m.def("find_element", [](std::string_view designator) {
         return value_or_error(alembra::find_element(designator));
     });
-    m.def("read_formula", [](std::string_view text, bool usual) -> py::object {
-        if (usual) {
-            return py::cast(
-                error_tuple{"invalid_input", "The usual notation is not available.", 0, 0});
-        }
-        return value_or_error(alembra::read_formula(text));
+    m.def("read_formula", [](std::string_view text, bool usual) {
+        return value_or_error(alembra::read_formula(text, options(usual)));
     });
-    m.def("convert_amount", [](std::string_view line, bool usual) -> py::object {
-        if (usual) {
-            return py::cast(
-                error_tuple{"invalid_input", "The usual notation is not available.", 0, 0});
-        }
-        return value_or_error(alembra::convert_amount(line));
+    m.def("convert_amount", [](std::string_view line, bool usual) {
+        return value_or_error(alembra::convert_amount(line, options(usual)));
     });
 
     // The law's quantity keys in the order its dialogue asks for them, or
@@ -226,16 +231,10 @@ PYBIND11_MODULE(_alembra, m) {
                 if (data == nullptr) throw py::error_already_set();
                 texts.emplace_back(data, static_cast<std::size_t>(size));
             }
-            if (usual) {
-                return py::make_tuple(
-                    py::bytes(),
-                    py::make_tuple(0, error_tuple{"invalid_input",
-                                                  "The usual notation is not available.", 0, 0}));
-            }
             weighed w;
             {
                 py::gil_scoped_release unlocked;
-                w = weigh_all(texts, strict);
+                w = weigh_all(texts, usual, strict);
             }
             py::bytes data(reinterpret_cast<const char*>(w.weights.data()),
                            w.weights.size() * sizeof(double));

@@ -130,6 +130,19 @@ element public_element(const elements::element& e) {
     return found->second;
 }
 
+// Whether the value is one of gas_law's enumerators, which an integer cast to
+// it need not be.
+bool is_law(gas_law law) {
+    switch (law) {
+        case gas_law::boyle:
+        case gas_law::charles:
+        case gas_law::ideal_gas:
+        case gas_law::combined_gas:
+            return true;
+    }
+    return false;
+}
+
 constexpr std::size_t law_count = 4;
 
 std::vector<gas_quantity> quantities_of(gas_law law) {
@@ -548,6 +561,7 @@ std::span<const gas_quantity> quantities(gas_law law) noexcept {
         static const std::array<std::vector<gas_quantity>, law_count> all = {
             quantities_of(gas_law::boyle), quantities_of(gas_law::charles),
             quantities_of(gas_law::ideal_gas), quantities_of(gas_law::combined_gas)};
+        if (!is_law(law)) return {};
         return all[static_cast<std::size_t>(law)];
     } catch (const std::exception&) {
         return {};  // memory ran out: tried again at the next call
@@ -576,6 +590,7 @@ std::optional<number> read_entry(std::string_view text) noexcept {
 result<gas_solution> solve_gas_law(gas_law law,
                                    std::span<const std::optional<std::string>> entries) noexcept {
     return guarded<gas_solution>([&]() -> result<gas_solution> {
+        if (!is_law(law)) return error_of(errc::invalid_input, "No such gas law.");
         std::span<const gas_laws::law_quantity> asked = gas_laws::quantities(law);
         if (entries.size() != asked.size()) {
             return error_of(

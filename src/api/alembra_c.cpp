@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "alembra/alembra.h"
@@ -23,8 +24,14 @@ struct alembra_amount {
 };
 
 struct alembra_answerer {
+    explicit alembra_answerer(alembra::reading_options options) : engine(options) {}
+
     alembra::answerer engine;
     alembra::answer_kind kind = alembra::answer_kind::none;
+    std::size_t read_length = 0;
+    // The last answer's suggestion and hint, NUL-terminated.
+    std::string suggestion;
+    std::string hint;
     // The parts of the last answer, made when first asked for.
     bool parts_made = false;
     alembra::answerer::parts parts;
@@ -96,7 +103,7 @@ alembra_status from_error(alembra_error* error, const alembra::error& e) {
             code = ALEMBRA_OUT_OF_MEMORY;
             break;
     }
-    return fail(error, code, e.message);
+    return fail(error, code, e.message, e.length != 0 ? e.offset : 0, e.length);
 }
 
 // A text argument: NULL only with size 0.
@@ -123,6 +130,7 @@ struct element_table {
     std::vector<alembra::element> records;
     std::vector<alembra_element> c_records;
     std::vector<std::size_t> by_atomic_number;  // index into records, or npos
+    std::unordered_map<std::string_view, std::size_t> by_symbol;
 
     element_table() : records(alembra::all_elements()) {
         if (records.empty()) throw std::bad_alloc();  // all_elements() ran out of memory
@@ -134,6 +142,7 @@ struct element_table {
             const auto n = static_cast<std::size_t>(e.atomic_number);
             if (n >= by_atomic_number.size()) by_atomic_number.resize(n + 1, npos);
             by_atomic_number[n] = c_records.size() - 1;
+            by_symbol.emplace(e.symbol, c_records.size() - 1);
         }
     }
 
@@ -142,6 +151,11 @@ struct element_table {
             return nullptr;
         const std::size_t i = by_atomic_number[static_cast<std::size_t>(atomic_number)];
         return i == npos ? nullptr : &c_records[i];
+    }
+
+    const alembra_element* of(std::string_view symbol) const {
+        auto found = by_symbol.find(symbol);
+        return found != by_symbol.end() ? &c_records[found->second] : nullptr;
     }
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -154,18 +168,43 @@ const element_table& elements() {
     return table;
 }
 
-// Fills a formula handle's composition from its C++ record.
-void make_components(alembra_formula& out) { out.components.clear(); }
+// Fills a formula handle's composition from its C++ record, whose texts it
+// points into. Throws std::bad_alloc.
+void make_components(alembra_formula& out) {
+    out.components.clear();
+    out.components.reserve(out.f.composition.size());
+    const element_table& table = elements();
+    for (const alembra::element_share& share : out.f.composition) {
+        out.components.push_back({table.of(share.symbol), c_number(share.count),
+                                  c_number(share.mass), c_number(share.percent)});
+    }
+}
+
+bool valid_notation(alembra_notation notation) {
+    return notation == ALEMBRA_NOTATION_SPACED || notation == ALEMBRA_NOTATION_USUAL;
+}
+
+alembra::reading_options options_of(alembra_notation notation) {
+    return {.notation = notation == ALEMBRA_NOTATION_USUAL ? alembra::notation::usual
+                                                           : alembra::notation::console};
+}
+
+alembra_status bad_notation(alembra_error* error) {
+    return fail(error, ALEMBRA_INVALID_ARGUMENT, "The notation is neither spaced nor usual.");
+}
+
+const char* c_text(const std::optional<std::string>& text) {
+    return text ? text->c_str() : nullptr;
+}
+
+const char* c_text_or_null(const std::string& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
 
 alembra_status read_formula(std::string_view text, alembra_notation notation, alembra_formula& out,
                             alembra_error* error) {
-    if (notation != ALEMBRA_NOTATION_SPACED && notation != ALEMBRA_NOTATION_USUAL) {
-        return fail(error, ALEMBRA_INVALID_ARGUMENT, "The notation is neither spaced nor usual.");
-    }
-    if (notation == ALEMBRA_NOTATION_USUAL) {
-        return fail(error, ALEMBRA_INVALID_ARGUMENT, "The usual notation is not available.");
-    }
-    alembra::result<alembra::formula> r = alembra::read_formula(text);
+    if (!valid_notation(notation)) return bad_notation(error);
+    alembra::result<alembra::formula> r = alembra::read_formula(text, options_of(notation));
     if (!r) return from_error(error, r.error());
     out.f = std::move(r).value();
     make_components(out);
@@ -208,6 +247,7 @@ static_assert(static_cast<int>(alembra::answer_kind::amount) == ALEMBRA_ANSWER_A
 static_assert(static_cast<int>(alembra::answer_kind::help) == ALEMBRA_ANSWER_HELP);
 static_assert(static_cast<int>(alembra::answer_kind::command) == ALEMBRA_ANSWER_COMMAND);
 static_assert(static_cast<int>(alembra::answer_kind::none) == ALEMBRA_ANSWER_NONE);
+// (answer_kind::out_of_memory is no kind in C but a status of its own.)
 static_assert(static_cast<int>(alembra::awaiting::query) == ALEMBRA_AWAITING_QUERY);
 static_assert(static_cast<int>(alembra::awaiting::entry) == ALEMBRA_AWAITING_ENTRY);
 static_assert(static_cast<int>(alembra::awaiting::menu_choice) == ALEMBRA_AWAITING_MENU_CHOICE);
@@ -341,13 +381,12 @@ const char* alembra_formula_description(const alembra_formula* formula) {
 }
 
 const char* alembra_formula_hill(const alembra_formula* formula, int spaced) {
-    (void)spaced;
-    return formula != nullptr ? "" : nullptr;
+    if (formula == nullptr) return nullptr;
+    return spaced ? formula->f.hill_spaced.c_str() : formula->f.hill.c_str();
 }
 
 int64_t alembra_formula_charge(const alembra_formula* formula) {
-    (void)formula;
-    return 0;
+    return formula != nullptr ? formula->f.charge : 0;
 }
 
 size_t alembra_formula_read_length(const alembra_formula* formula) {
@@ -359,7 +398,11 @@ int alembra_formula_read_whole(const alembra_formula* formula) {
 }
 
 const char* alembra_formula_suggestion(const alembra_formula* formula) {
-    return formula != nullptr && formula->f.suggestion ? formula->f.suggestion->c_str() : nullptr;
+    return formula != nullptr ? c_text(formula->f.suggestion) : nullptr;
+}
+
+const char* alembra_formula_hint(const alembra_formula* formula) {
+    return formula != nullptr ? c_text_or_null(formula->f.hint) : nullptr;
 }
 
 size_t alembra_formula_component_count(const alembra_formula* formula) {
@@ -412,14 +455,9 @@ alembra_status alembra_amount_convert(const char* line, size_t size, alembra_not
     *amount = nullptr;
     const std::optional<std::string_view> t = text_argument(line, size);
     if (!t) return null_argument(error, "line");
-    if (notation != ALEMBRA_NOTATION_SPACED && notation != ALEMBRA_NOTATION_USUAL) {
-        return fail(error, ALEMBRA_INVALID_ARGUMENT, "The notation is neither spaced nor usual.");
-    }
-    if (notation == ALEMBRA_NOTATION_USUAL) {
-        return fail(error, ALEMBRA_INVALID_ARGUMENT, "The usual notation is not available.");
-    }
+    if (!valid_notation(notation)) return bad_notation(error);
     try {
-        alembra::result<alembra::amount> r = alembra::convert_amount(*t);
+        alembra::result<alembra::amount> r = alembra::convert_amount(*t, options_of(notation));
         if (!r) return from_error(error, r.error());
         *amount = new alembra_amount{std::move(r).value()};
         return succeed(error);
@@ -447,8 +485,11 @@ const char* alembra_amount_formula(const alembra_amount* amount) {
 }
 
 const char* alembra_amount_suggestion(const alembra_amount* amount) {
-    (void)amount;
-    return nullptr;
+    return amount != nullptr ? c_text(amount->a.suggestion) : nullptr;
+}
+
+const char* alembra_amount_hint(const alembra_amount* amount) {
+    return amount != nullptr ? c_text_or_null(amount->a.hint) : nullptr;
 }
 
 // --- gas laws
@@ -526,6 +567,10 @@ alembra_status alembra_answer_line(const char* line, size_t size, char* buffer, 
     try {
         alembra::answerer one;
         const alembra::answer_view a = one.answer(*t);
+        if (a.kind == alembra::answer_kind::out_of_memory) {
+            if (kind != nullptr) *kind = ALEMBRA_ANSWER_NONE;
+            return out_of_memory(error);
+        }
         if (kind != nullptr) *kind = static_cast<alembra_answer_kind>(a.kind);
         if (needed != nullptr) *needed = a.text.size() + 1;
         if (a.text.size() >= buffer_size) {
@@ -540,8 +585,14 @@ alembra_status alembra_answer_line(const char* line, size_t size, char* buffer, 
 }
 
 alembra_status alembra_answerer_new(alembra_answerer** answerer) {
+    return alembra_answerer_new_in(ALEMBRA_NOTATION_SPACED, answerer);
+}
+
+alembra_status alembra_answerer_new_in(alembra_notation notation, alembra_answerer** answerer) {
     if (answerer == nullptr) return ALEMBRA_INVALID_ARGUMENT;
-    *answerer = new (std::nothrow) alembra_answerer;
+    *answerer = nullptr;
+    if (!valid_notation(notation)) return ALEMBRA_INVALID_ARGUMENT;
+    *answerer = new (std::nothrow) alembra_answerer(options_of(notation));
     return *answerer != nullptr ? ALEMBRA_OK : ALEMBRA_OUT_OF_MEMORY;
 }
 
@@ -554,6 +605,9 @@ alembra_status alembra_answerer_answer(alembra_answerer* answerer, const char* l
     if (text_size != nullptr) *text_size = 0;
     if (answerer == nullptr) return ALEMBRA_INVALID_ARGUMENT;
     answerer->kind = alembra::answer_kind::none;
+    answerer->read_length = 0;
+    answerer->suggestion.clear();
+    answerer->hint.clear();
     answerer->parts_made = false;
     answerer->formula.reset();
     answerer->amount.reset();
@@ -561,6 +615,14 @@ alembra_status alembra_answerer_answer(alembra_answerer* answerer, const char* l
     if (!t) return ALEMBRA_INVALID_ARGUMENT;
     try {
         const alembra::answer_view a = answerer->engine.answer(*t);
+        if (kind != nullptr) *kind = ALEMBRA_ANSWER_NONE;
+        if (a.kind == alembra::answer_kind::out_of_memory) {
+            if (text != nullptr) *text = "";
+            return ALEMBRA_OUT_OF_MEMORY;
+        }
+        answerer->suggestion.assign(a.suggestion);
+        answerer->hint.assign(a.hint);
+        answerer->read_length = a.read_length;
         answerer->kind = a.kind;
         if (kind != nullptr) *kind = static_cast<alembra_answer_kind>(a.kind);
         // The answer's text lies in a string of the answerer, or is a
@@ -622,6 +684,25 @@ const alembra_amount* alembra_answerer_amount(alembra_answerer* answerer) {
     if (answerer == nullptr || answerer->kind != alembra::answer_kind::amount) return nullptr;
     if (!make_parts(*answerer) || !answerer->amount) return nullptr;
     return &*answerer->amount;
+}
+
+size_t alembra_answerer_read_length(const alembra_answerer* answerer) {
+    return answerer != nullptr ? answerer->read_length : 0;
+}
+
+const char* alembra_answerer_suggestion(const alembra_answerer* answerer) {
+    return answerer != nullptr ? c_text_or_null(answerer->suggestion) : nullptr;
+}
+
+const char* alembra_answerer_hint(const alembra_answerer* answerer) {
+    return answerer != nullptr ? c_text_or_null(answerer->hint) : nullptr;
+}
+
+int alembra_answerer_error(alembra_answerer* answerer, alembra_error* error) {
+    if (answerer == nullptr || answerer->kind != alembra::answer_kind::none) return 0;
+    if (!make_parts(*answerer) || !answerer->parts.error) return 0;
+    from_error(error, *answerer->parts.error);
+    return 1;
 }
 
 // --- session

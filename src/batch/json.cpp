@@ -18,7 +18,7 @@ namespace {
 // on, other than the quote and the backslash.
 constexpr std::array<bool, 256> make_plain_bytes() {
     std::array<bool, 256> plain{};
-    for (int c = 0x20; c <= 0x7f; ++c) plain[c] = c != '"' && c != '\\';
+    for (int c = 0x20; c < 0x7f; ++c) plain[c] = c != '"' && c != '\\';
     return plain;
 }
 constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
@@ -27,7 +27,7 @@ constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
 static_assert(std::endian::native == std::endian::little, "the word scan needs little-endian");
 
 // The top bit of each of the eight bytes of the word that does not go in as
-// it is: one below 0x20, a quote, a backslash, or one from 0x80 up. A byte's
+// it is: one below 0x20, a quote, a backslash, DEL, or one from 0x80 up. A byte's
 // top bit in each term is set by such a byte, or by a borrow out of a lower
 // byte that is one, so the lowest bit set always marks such a byte (and none
 // is set when there is none).
@@ -36,7 +36,8 @@ constexpr std::uint64_t special_bytes(std::uint64_t w) {
     constexpr std::uint64_t tops = 0x8080808080808080;
     const std::uint64_t quote = w ^ (ones * '"');
     const std::uint64_t backslash = w ^ (ones * '\\');
-    return ((w - ones * 0x20) | (quote - ones) | (backslash - ones) | w) & tops;
+    const std::uint64_t del = w ^ (ones * 0x7f);
+    return ((w - ones * 0x20) | (quote - ones) | (backslash - ones) | (del - ones) | w) & tops;
 }
 
 // Copies the run of bytes from `i` on that go in as they are to p, eight at
@@ -128,13 +129,40 @@ std::size_t utf8_length(std::string_view text) {
 
 namespace {
 
-// The room write_string needs: the longest form, and a word to write over.
-constexpr std::size_t string_room(std::size_t size) { return 6 * size + 2 + 8; }
+// The room write_escaped needs: the longest form, and a word to write over.
+constexpr std::size_t escaped_room(std::size_t size) { return 6 * size + 8; }
 
-// Writes the bytes as a JSON string at p, which has string_room(size) bytes;
-// returns the end of what was written.
-char* write_string(char* p, std::string_view bytes) {
-    *p++ = '"';
+// A string is escaped a piece of this many bytes at a time, so that the room
+// taken ahead for its longest form stays small beside the string itself.
+constexpr std::size_t piece_size = 4096;
+
+// The escape of a character that some readers of lines take as a line break
+// (U+0085, U+2028, U+2029), so that a record is never cut at one; nothing for
+// any other. The character is one well-formed UTF-8 sequence.
+const char* line_break_escape(std::string_view character) {
+    if (character == "\xc2\x85") return "\\u0085";
+    if (character == "\xe2\x80\xa8") return "\\u2028";
+    if (character == "\xe2\x80\xa9") return "\\u2029";
+    return nullptr;
+}
+
+// Where a piece of the bytes from `start` on ends: after piece_size bytes,
+// moved back to the start of a UTF-8 sequence so that none is cut (a byte
+// with three continuation bytes before it starts no sequence that reaches
+// past it), or at the end.
+std::size_t piece_end(std::string_view bytes, std::size_t start) {
+    if (bytes.size() - start <= piece_size) return bytes.size();
+    std::size_t end = start + piece_size;
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[end]) & 0xc0) == 0x80;
+         ++back) {
+        --end;
+    }
+    return end;
+}
+
+// Writes the bytes escaped for a JSON string at p, which has
+// escaped_room(size) bytes; returns the end of what was written.
+char* write_escaped(char* p, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         i = copy_plain_run(bytes, i, p);
@@ -144,12 +172,17 @@ char* write_string(char* p, std::string_view bytes) {
             *p++ = '\\';
             *p++ = static_cast<char>(c);
             ++i;
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7f) {
             p = write_escaped_control(p, c);
             ++i;
         } else if (std::size_t length = utf8_length(bytes.substr(i)); length > 0) {
-            std::memcpy(p, bytes.data() + i, length);  // a character past ASCII
-            p += length;
+            if (const char* escape = line_break_escape(bytes.substr(i, length))) {
+                std::memcpy(p, escape, 6);
+                p += 6;
+            } else {
+                std::memcpy(p, bytes.data() + i, length);  // a character past ASCII
+                p += length;
+            }
             i += length;
         } else {
             std::memcpy(p, "\\ufffd", 6);
@@ -157,7 +190,6 @@ char* write_string(char* p, std::string_view bytes) {
             ++i;
         }
     }
-    *p++ = '"';
     return p;
 }
 
@@ -169,8 +201,22 @@ void append_string(std::string& out, std::string_view bytes) {
 }
 
 void writer::string(std::string_view bytes) {
-    room(string_room(bytes.size()));
-    p_ = write_string(p_, bytes);
+    character('"');
+    if (bytes.size() <= piece_size) {  // the common case: escaped in place
+        room(escaped_room(bytes.size()));
+        p_ = write_escaped(p_, bytes);
+    } else {
+        // A piece at a time, each escaped aside and added as long as it came
+        // out, so that the string grows by no more than what it holds.
+        char piece[escaped_room(piece_size)];
+        for (std::size_t i = 0; i < bytes.size();) {
+            const std::size_t end = piece_end(bytes, i);
+            raw({piece,
+                 static_cast<std::size_t>(write_escaped(piece, bytes.substr(i, end - i)) - piece)});
+            i = end;
+        }
+    }
+    character('"');
 }
 
 void writer::number(double value) {
@@ -193,7 +239,10 @@ void writer::count(std::uint64_t value) {
 void writer::grow(std::size_t n) {
     constexpr std::size_t step = 1024;
     const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
-    out_.resize(used + std::max(n, step));
+    // A step at a time, but not past the room the string has when n fits it,
+    // which would double that room.
+    const std::size_t least = used + n;
+    out_.resize(std::max(least, std::min(used + step, out_.capacity())));
     p_ = out_.data() + used;
     end_ = out_.data() + out_.size();
 }

@@ -11,8 +11,10 @@
 namespace alembra::batch::json {
 
 // Appends the bytes as a JSON string, quotes included. Valid UTF-8 is kept as
-// it is, except that '"', '\' and the control characters U+0000 to U+001F
-// are escaped ("\"", "\\", "\n", "\u0000"); each byte that is not part of a
+// it is, except that '"', '\', the control characters U+0000 to U+001F and
+// DEL, and the characters that some readers of lines take as a line break
+// (U+0085, U+2028, U+2029) are escaped ("\"", "\\", "\n", "\u0000",
+// "\u2028"); each byte that is not part of a
 // well-formed UTF-8 sequence (a stray continuation byte, a sequence cut
 // short, an overlong form, a surrogate, a value past U+10FFFF) is written as
 // "\ufffd", the replacement character, so that the result is always valid

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -46,15 +47,22 @@ bool answer_guarded(std::uint64_t number, std::string_view line, alembra::answer
 
 bool unanswerable_guarded(std::uint64_t number, report::style how, std::string& out,
                           std::string& err) {
+    report::fixed_text record, diagnostic;
+    report::unanswerable_line(number, how, record, diagnostic);
     const std::size_t out_mark = out.size();
-    const std::size_t err_mark = err.size();
     try {
-        report::unanswerable_line(number, how, out, err);
+        out.append(record.view());
+        err.append(diagnostic.view());
     } catch (const std::exception&) {
         out.resize(out_mark);
-        err.resize(err_mark);
     }
     return false;
+}
+
+void unreadable_input(std::string& err, int error) {
+    err += "alembra-batch: cannot read standard input: ";
+    err += std::strerror(error);
+    err += '\n';
 }
 
 bool input_waiting(int fd) {
@@ -136,6 +144,10 @@ int answer_input(report::style how, unsigned threads) {
         if (b.full()) workers.submit();
     }
     workers.finish();
+    if (input.error() != 0) {
+        every_line_answered = false;
+        unreadable_input(err.buffer(), input.error());
+    }
     flush();
     return exit_status(out, every_line_answered);
 }

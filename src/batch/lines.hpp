@@ -35,6 +35,11 @@ bool answer_guarded(std::uint64_t number, std::string_view line, alembra::answer
 bool unanswerable_guarded(std::uint64_t number, report::style how, std::string& out,
                           std::string& err);
 
+// Appends the diagnostic of standard input that could not be read (a
+// directory, a descriptor not open for reading), with the reason, the errno
+// of the failed read.
+void unreadable_input(std::string& err, int error);
+
 // Answers each line of standard input on the given number of threads (more
 // than one), writing the records on standard output and the diagnostics on
 // standard error exactly as one thread does. The exit status.

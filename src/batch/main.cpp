@@ -2,9 +2,11 @@
 // no welcome line and no prompts, as plain text or JSON Lines, and solves gas
 // laws given on the command line; the exit status says whether every line
 // was answered.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <alembra/alembra.hpp>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <exception>
@@ -63,6 +65,18 @@ class driver {
         }
     }
 
+    // Standard input could not be read: said whatever the options, since
+    // lines may have been lost.
+    void unreadable_input(int error) {
+        all_answered_ = false;
+        try {
+            lines::unreadable_input(err_.buffer(), error);
+        } catch (const std::exception&) {
+            flush();
+            err_.write_unbuffered("alembra-batch: cannot read standard input\n");
+        }
+    }
+
     // Standard output first: a diagnostic never comes before the answer it
     // is about.
     void flush() {
@@ -76,11 +90,26 @@ class driver {
     int status() const { return lines::exit_status(out_, all_answered_); }
 
    private:
-    // The record of the count_-th line, which could not be held or answered.
+    // The record of the count_-th line, which could not be held or answered:
+    // written even when there is no memory to buffer it.
     void record_unanswerable() {
         all_answered_ = false;
-        lines::unanswerable_guarded(count_, how_, out_.buffer(), err_.buffer());
+        report::fixed_text out, err;
+        report::unanswerable_line(count_, how_, out, err);
+        put(out_, out.view());
+        put(err_, err.view());
         written();
+    }
+
+    // Adds the text to the sink's buffer or, when that cannot grow, writes
+    // out what both hold and then the text.
+    void put(output::sink& s, std::string_view text) {
+        try {
+            s.buffer().append(text);
+        } catch (const std::exception&) {
+            flush();
+            s.write_unbuffered(text);
+        }
     }
 
     // Both written out once either holds a good deal, in the order of flush.
@@ -96,7 +125,30 @@ class driver {
     bool all_answered_ = true;
 };
 
+// Writes the text to the descriptor. False when it could not be written
+// whole, for any other reason than a reader that has gone away.
+bool write_all(int fd, std::string_view text) {
+    output::sink s(fd);
+    s.write_unbuffered(text);
+    return !s.failed() || s.failure() == EPIPE;
+}
+
+// Whether the descriptor writes to the regular file that standard input
+// reads: each answer would come back as more input, without end.
+bool writes_to_input(int fd) {
+    struct stat in, out;
+    return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(fd, &out) == 0 && S_ISREG(in.st_mode) &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 int run(const options::command_line& c) {
+    const bool reads_input = c.table != options::command_line::table_format::none ||
+                             (c.what == options::action::answer_lines && c.lines.empty());
+    if (reads_input && (writes_to_input(STDOUT_FILENO) || writes_to_input(STDERR_FILENO))) {
+        write_all(STDERR_FILENO,
+                  "alembra-batch: standard input is the file that the output goes to\n");
+        return usage_error;
+    }
     const unsigned threads = c.threads > 0 ? c.threads : parallel::available_threads();
     if (c.table != options::command_line::table_format::none) {
         return table::run({.how = c.table == options::command_line::table_format::csv
@@ -127,17 +179,10 @@ int run(const options::command_line& c) {
                 break;
             }
         }
+        if (input.error() != 0) d.unreadable_input(input.error());
     }
     d.flush();
     return d.status();
-}
-
-// Writes the text to the descriptor, ignoring a failure: it is the last
-// thing the program does.
-void write_all(int fd, std::string_view text) {
-    output::sink s(fd);
-    s.write(text);
-    s.flush();
 }
 
 }  // namespace
@@ -153,23 +198,26 @@ int main(int argc, char** argv) {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         options::parsed p = options::parse(args);
         if (!p.ok) {
-            write_all(STDERR_FILENO,
-                      "alembra-batch: " + p.error + "\nTry \"alembra-batch --help\" for more.\n");
+            write_all(STDERR_FILENO, "alembra-batch: " + report::escaped(p.error) +
+                                         "\nTry \"alembra-batch --help\" for more.\n");
             return usage_error;
         }
         switch (p.ok->what) {
             case options::action::show_help:
-                write_all(STDOUT_FILENO, options::help_text());
-                return all_answered;
+                return write_all(STDOUT_FILENO, options::help_text()) ? all_answered
+                                                                      : some_unanswered;
             case options::action::show_version:
-                write_all(STDOUT_FILENO, "alembra-batch " + std::string(alembra::version()) + "\n");
-                return all_answered;
+                return write_all(STDOUT_FILENO,
+                                 "alembra-batch " + std::string(alembra::version()) + "\n")
+                           ? all_answered
+                           : some_unanswered;
             case options::action::answer_lines:
             case options::action::solve_law:
                 return run(*p.ok);
         }
     } catch (const std::exception&) {
-        // memory ran out before any line was answered
+        // Memory ran out before any line was answered; this needs none.
+        write_all(STDERR_FILENO, "alembra-batch: memory ran out\n");
     }
     return some_unanswered;
 }

@@ -29,12 +29,17 @@ class sink {
     // Writes out what is buffered. After a failure nothing more is written
     // and the buffer is emptied each time.
     void flush();
+    // Writes the text out at once, after what is buffered has been flushed;
+    // needs no memory.
+    void write_unbuffered(std::string_view text);
 
     bool failed() const { return failed_; }
     // The errno of the first failure (EPIPE for a closed pipe); 0 without one.
     int failure() const { return failure_; }
 
    private:
+    void write_out(std::string_view text);
+
     static constexpr std::size_t flush_threshold = (1 << 16) - (1 << 12);
 
     int fd_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -272,11 +273,54 @@ std::string command_hint(std::string_view word) {
     return "solve the law with --law " + std::string(word);
 }
 
+// A line that memory ran out for has no answer either.
 bool answered(alembra::answer_kind kind) {
-    return kind != alembra::answer_kind::none && kind != alembra::answer_kind::command;
+    return kind != alembra::answer_kind::none && kind != alembra::answer_kind::command &&
+           kind != alembra::answer_kind::out_of_memory;
 }
 
 }  // namespace
+
+namespace {
+
+// Appends the bytes as escaped() writes them.
+void append_escaped(std::string& s, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {  // the common case, printable ASCII
+            s += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = json::utf8_length(text.substr(i));
+        // A C1 control, U+0080 to U+009F, is C2 80 to C2 9F.
+        const bool c1_control =
+            length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+        if (c < 0x20 || c == 0x7f || length == 0 || c1_control) {
+            const std::size_t bytes = c1_control ? 2 : 1;
+            for (std::size_t k = i; k < i + bytes; ++k) {
+                constexpr std::string_view hex = "0123456789abcdef";
+                const unsigned char b = static_cast<unsigned char>(text[k]);
+                s += "\\x";
+                s += hex[b >> 4];
+                s += hex[b & 0xf];
+            }
+            i += bytes;
+        } else {
+            s.append(text.substr(i, length));
+            i += length;
+        }
+    }
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    append_escaped(s, text);
+    return s;
+}
 
 std::string shown(std::string_view text, std::size_t most) {
     if (text.empty()) return "(empty line)";
@@ -288,25 +332,7 @@ std::string shown(std::string_view text, std::size_t most) {
     }
     std::string s;
     s.reserve(end + 3);
-    for (std::size_t i = 0; i < end;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f) {  // the common case, printable ASCII
-            s += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const std::size_t length = json::utf8_length(text.substr(i, end - i));
-        if (c < 0x20 || c == 0x7f || length == 0) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 0xf];
-            ++i;
-        } else {
-            s.append(text.substr(i, length));
-            i += length;
-        }
-    }
+    append_escaped(s, text.substr(0, end));
     if (end < text.size()) s += "...";
     return s;
 }
@@ -317,6 +343,15 @@ namespace {
 void json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
                  const alembra::answer_view& a, std::string_view text, std::string& out) {
     const alembra::answerer::parts parts = answers.last_parts();
+    // Room for the record at once, so that the long texts in it (the line, a
+    // formula, the answer) do not make the buffer grow past them by doubling.
+    std::size_t longest_form = line.size() + text.size() + 1024;
+    if (parts.formula) longest_form += parts.formula->normalized.size();
+    if (parts.formula && parts.formula->suggestion)
+        longest_form += parts.formula->suggestion->size();
+    if (parts.amount) longest_form += parts.amount->formula.size();
+    longest_form += a.suggestion.size();
+    out.reserve(out.size() + longest_form);
     json::writer w(out);
     object record(w);
     record.count(R"("line":)", number);
@@ -411,28 +446,34 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
     return ok;
 }
 
-bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::string& err) {
+void unanswerable_line(std::uint64_t number, style how, fixed_text& out, fixed_text& err) {
+    const auto put = [](fixed_text& t, std::string_view piece) {
+        std::memcpy(t.bytes + t.size, piece.data(), piece.size());
+        t.size += piece.size();
+    };
+    const auto put_number = [](fixed_text& t, std::uint64_t n) {
+        t.size = static_cast<std::size_t>(
+            std::to_chars(t.bytes + t.size, t.bytes + sizeof t.bytes, n).ptr - t.bytes);
+    };
+    out.size = err.size = 0;
     if (how.json) {
-        json::writer w(out);
-        object record(w);
-        record.count(R"("line":)", number);
-        record.text(R"("input":)", "");
-        record.text(R"("kind":)", "none");
-        record.boolean(R"("answered":)", false);
-        record.null(R"("suggestion":)");
-        record.raw(
-            R"("error":{"code":"out_of_memory","message":"Memory ran out.","offset":0,"length":0})");
-        record.text(R"("text":)", alembra::bad_query_text());
-        record.end();
-        w.character('\n');
+        put(out, R"({"line":)");
+        put_number(out, number);
+        put(out, R"(,"input":"","kind":"none","answered":false,"suggestion":null,)");
+        put(out,
+            R"("error":{"code":"out_of_memory","message":"Memory ran out.","offset":0,"length":0},)");
+        put(out, R"("text":")");
+        put(out, alembra::bad_query_text());  // needs no escaping
+        put(out, "\"}\n");
     } else {
-        out += alembra::bad_query_text();
-        out += "\n\n";
+        put(out, alembra::bad_query_text());
+        put(out, "\n\n");
     }
     if (!how.quiet) {
-        err += "line " + std::to_string(number) + ": no answer; memory ran out\n";
+        put(err, "line ");
+        put_number(err, number);
+        put(err, ": no answer; memory ran out\n");
     }
-    return false;
 }
 
 bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err) {

@@ -49,9 +49,18 @@ struct style {
 bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer& answers, style how,
                  std::string& out, std::string& err);
 
-// A line that could not be held or answered in the memory there is: written
-// as a line with no answer whose input is empty. Always false.
-bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::string& err);
+// Text of a bounded length, held where it is made: what needs writing when
+// there is no memory to be had.
+struct fixed_text {
+    char bytes[256];
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes, size}; }
+};
+
+// The record and the diagnostic of a line that could not be held or answered
+// in the memory there is, made without taking any: a line with no answer
+// whose input is empty; no diagnostic when quiet.
+void unanswerable_line(std::uint64_t number, style how, fixed_text& out, fixed_text& err);
 
 // Solves the law of the command line and appends its record to out: plain,
 // the line the dialogue shows ("Pressure 2: 50.0") and a blank line, or, when
@@ -63,9 +72,15 @@ bool unanswerable_line(std::uint64_t number, style how, std::string& out, std::s
 // was solved.
 bool solve_law(const options::command_line& c, style how, std::string& out, std::string& err);
 
-// The text of a line as a diagnostic shows it: control bytes and bytes that
-// are not part of valid UTF-8 as \xNN, cut after `most` bytes with "..." (never
-// inside a UTF-8 sequence), "(empty line)" for the empty line.
+// The text as it is safe to show on a terminal: each byte of a control
+// character (U+0000 to U+001F, DEL, and the C1 controls U+0080 to U+009F,
+// which some terminals take as the start of a command) and each byte that is
+// not part of valid UTF-8 as \xNN; every other character as it is.
+std::string escaped(std::string_view text);
+
+// The text of a line as a diagnostic shows it: escaped, cut after `most`
+// bytes with "..." (never inside a UTF-8 sequence), "(empty line)" for the
+// empty line.
 std::string shown(std::string_view text, std::size_t most = 60);
 
 }  // namespace alembra::batch::report

@@ -104,7 +104,7 @@ int run(const settings& s) {
     output::sink out(STDOUT_FILENO);
     output::sink err(STDERR_FILENO);
     auto usage_error = [&](const std::string& text) {
-        err.write("alembra-batch: " + text + "\n");
+        err.write("alembra-batch: " + report::escaped(text) + "\n");
         err.flush();
         return lines::usage_error;
     };
@@ -198,13 +198,15 @@ int run(const settings& s) {
         if (b.full()) workers.submit();
     }
     workers.finish();
+    const bool input_failed = input.error() != 0;  // rows may have been lost
+    if (input_failed) lines::unreadable_input(err.buffer(), input.error());
     if (!s.quiet && unread > 0 && !out.failed()) {
         err.buffer() += std::to_string(unread) + " of " + std::to_string(rows) +
                         (rows == 1 ? " row" : " rows") +
                         " did not read as a formula; the error column says why\n";
     }
     flush();
-    return lines::exit_status(out, unread == 0);
+    return lines::exit_status(out, unread == 0 && !input_failed);
 }
 
 }  // namespace alembra::batch::table

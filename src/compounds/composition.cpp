@@ -98,7 +98,12 @@ std::vector<share> shares(const std::vector<element_count>& counts, const values
     out.reserve(counts.size());
     for (const element_count& c : counts) {
         share s{c.element, c.count, c.element->atomic_weight() * c.count, std::nullopt};
-        if (!weight.is_zero()) s.percent = s.mass * values::Number(100) / weight;
+        // In doubles, as a share of the weight first: mass times 100 can pass
+        // a single float's range when the weight itself is near it.
+        if (!weight.is_zero()) {
+            s.percent = values::Number::single_float(static_cast<float>(
+                values::to_float64(s.mass) / values::to_float64(weight) * 100.0));
+        }
         out.push_back(std::move(s));
     }
     return out;

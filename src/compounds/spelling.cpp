@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "elements/elements.hpp"
@@ -23,35 +24,6 @@ constexpr std::size_t longest_symbol = 3;
 // table writes it; nothing when none does.
 const elements::element* symbol_of(std::string_view letters) {
     return elements::symbol_element(letters);
-}
-
-// Splits a run of letters into symbols; a capital letter inside a piece
-// starts a symbol of its own. False when no split exists, and when more than
-// one does ("hno" is H N O or H No): a split that is not the only one is a
-// guess. Worked out from the end of the run, so each place is looked at once.
-bool split_letters(std::string_view run, std::vector<std::string>& symbols) {
-    // ways[i]: how many splits run[i..) has, counted up to 2; length[i]: the
-    // length of the first symbol of one of them.
-    std::vector<unsigned char> ways(run.size() + 1, 0);
-    std::vector<std::size_t> length(run.size() + 1, 0);
-    std::vector<const elements::element*> found(run.size(), nullptr);
-    ways[run.size()] = 1;  // the empty rest splits
-    for (std::size_t i = run.size(); i-- > 0;) {
-        for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
-            if (ways[i + n] == 0) continue;
-            bool capital_inside = false;
-            for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
-            if (capital_inside) continue;
-            if (const elements::element* e = symbol_of(run.substr(i, n))) {
-                ways[i] = static_cast<unsigned char>(std::min(2, ways[i] + ways[i + n]));
-                length[i] = n;
-                found[i] = e;
-            }
-        }
-    }
-    if (ways[0] != 1) return false;
-    for (std::size_t i = 0; i < run.size(); i += length[i]) symbols.push_back(found[i]->symbol());
-    return true;
 }
 
 // Builds the spelling piece by piece, putting a space before each element
@@ -83,6 +55,36 @@ class writer {
     std::string text_;
     bool after_open_ = false;
 };
+
+// Splits a run of letters into symbols and writes them; a capital letter
+// inside a piece starts a symbol of its own. Writes nothing and gives false
+// when no split exists, and when more than one does ("hno" is H N O or H No):
+// a split that is not the only one is a guess. Worked out from the end of
+// the run, so each place is looked at once, with two bytes of room a letter.
+bool split_letters(std::string_view run, writer& out) {
+    // ways[i]: how many splits run[i..) has, counted up to 2; length[i]: the
+    // length of the first symbol of one of them.
+    std::vector<std::uint8_t> ways(run.size() + 1, 0);
+    std::vector<std::uint8_t> length(run.size() + 1, 0);
+    ways[run.size()] = 1;  // the empty rest splits
+    for (std::size_t i = run.size(); i-- > 0;) {
+        for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
+            if (ways[i + n] == 0) continue;
+            bool capital_inside = false;
+            for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
+            if (capital_inside) continue;
+            if (symbol_of(run.substr(i, n)) != nullptr) {
+                ways[i] = static_cast<std::uint8_t>(std::min(2, ways[i] + ways[i + n]));
+                length[i] = static_cast<std::uint8_t>(n);
+            }
+        }
+    }
+    if (ways[0] != 1) return false;
+    for (std::size_t i = 0; i < run.size(); i += length[i]) {
+        out.element(symbol_of(run.substr(i, length[i]))->symbol());
+    }
+    return true;
+}
 
 // The length of the hydrate separator at text[i] ("·", "•", "." or "*"),
 // or 0 when there is none.
@@ -130,9 +132,7 @@ bool spell(std::string_view text, std::size_t& i, writer& out, bool in_hydrate) 
         if (is_upper(c) || is_lower(c)) {
             std::size_t end = i + 1;
             while (end < text.size() && (is_upper(text[end]) || is_lower(text[end]))) ++end;
-            std::vector<std::string> symbols;
-            if (!split_letters(text.substr(i, end - i), symbols)) return false;
-            for (const std::string& s : symbols) out.element(s);
+            if (!split_letters(text.substr(i, end - i), out)) return false;
             i = end;
             countable = true;
             continue;

@@ -9,6 +9,7 @@
 
 #include "console/line_editor.hpp"
 #include "console/output.hpp"
+#include "console/read_back.hpp"
 #include "io/line_reader.hpp"
 
 namespace alembra::console {
@@ -39,6 +40,14 @@ void run_plain(alembra::session& session, int input_fd, output& out) {
 void run_edited(alembra::session& session, output& out) {
     std::string_view reply = session.start();
     std::string edited;
+    // The read-back answers the line being typed at the query prompt apart
+    // from the session, which sees only the line that is sent.
+    alembra::answerer answers;
+    line_editor::read_back describe;
+    if (read_back_wanted()) {
+        describe = [&answers](std::string_view line) { return read_back(answers, line); };
+    }
+    const line_editor::read_back none;
     for (;;) {
         if (session.finished()) {
             out.write(reply);
@@ -48,7 +57,8 @@ void run_edited(alembra::session& session, output& out) {
         const std::string prompt(reply.substr(last_line));
         out.write(reply.substr(0, last_line));
         out.flush();
-        switch (line_editor::read_line(prompt, edited)) {
+        const bool at_query = session.state() == alembra::awaiting::query;
+        switch (line_editor::read_line(prompt, edited, at_query ? describe : none)) {
             case line_editor::status::line: {
                 std::string_view line = edited;
                 if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

@@ -2,6 +2,7 @@
 #include "console/line_editor.hpp"
 
 #include <histedit.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,16 @@ HistoryW* history = nullptr;
 std::string current_prompt;
 std::string previous_entry;
 completion_words tab_words;
+// The lines entered, oldest first, as the editor holds them: what Ctrl-R
+// searches. Up and Down walk the same lines, in the editor's own history.
+constexpr std::size_t history_size = 1000;
+std::vector<std::wstring> entered;
+
+// The read-back of the line being read, and where it is on the screen while
+// shown.
+const read_back* describe_line = nullptr;
+bool read_back_shown = false;
+read_back_place shown_at;
 
 volatile std::sig_atomic_t interrupt_requested = 0;
 
@@ -55,11 +66,92 @@ int read_byte(unsigned char& byte) {
     }
 }
 
+void to_bytes(const wchar_t* text, int count, std::string& out);
+
+void write_all(std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Back from the read-back's row to the cursor: to the line's start, up, and
+// along to its column.
+void return_to_cursor(std::string& out, const read_back_place& at) {
+    out += '\r';
+    out += "\x1b[" + std::to_string(at.rows_down) + "A";
+    if (at.column > 0) out += "\x1b[" + std::to_string(at.column) + "C";
+}
+
+// Whether a byte is waiting on the terminal: the rest of a paste, say.
+bool input_waiting() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+bool printable_ascii(wchar_t c) { return c >= 0x20 && c < 0x7F; }
+
+// Writes the read-back of the editor's line on the row below it, and comes
+// back to the cursor. The line breaks that go down scroll the screen when the
+// line is on its last row; the editor's own moves are relative, so it finds
+// its line where it left it.
+void show_read_back(EditLine* el) {
+    if (describe_line == nullptr || !*describe_line) return;
+    const LineInfoW* line = el_wline(el);
+    const auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
+    if (length == 0 || length > read_back_limit) return;
+    if (input_waiting()) return;  // the rest of a paste, say: read back once it is in
+    if (!std::all_of(line->buffer, line->lastchar, printable_ascii)) return;
+    if (!std::all_of(current_prompt.begin(), current_prompt.end(),
+                     [](char c) { return printable_ascii(static_cast<unsigned char>(c)); })) {
+        return;
+    }
+    int columns = 80;
+    el_get(el, EL_GETTC, "co", &columns);
+    if (columns < 2) return;
+    std::string text;
+    to_bytes(line->buffer, static_cast<int>(length), text);
+    text = (*describe_line)(text);
+    if (text.empty()) return;
+    for (char& c : text) {
+        if (!printable_ascii(static_cast<unsigned char>(c))) c = '?';
+    }
+    if (text.size() > static_cast<std::size_t>(columns - 1)) text.resize(columns - 1);
+
+    const read_back_place at =
+        place_read_back(columns, static_cast<int>(current_prompt.size()), static_cast<int>(length),
+                        static_cast<int>(line->cursor - line->buffer));
+    std::string out;
+    for (int i = 0; i < at.rows_down; ++i) out += "\r\n";
+    out += text;
+    out += "\x1b[K";  // the rest of the row
+    return_to_cursor(out, at);
+    std::fflush(stdout);  // the editor's own output first
+    write_all(out);
+    read_back_shown = true;
+    shown_at = at;
+}
+
+// Erases the read-back, before a key changes what the screen shows: the row
+// is there now, so it is reached without a line break.
+void hide_read_back() {
+    if (!read_back_shown) return;
+    read_back_shown = false;
+    std::string out = "\x1b[" + std::to_string(shown_at.rows_down) + "B\r\x1b[K";
+    return_to_cursor(out, shown_at);
+    write_all(out);
+}
+
 // The editor's character source: decodes UTF-8, escaping every byte that is
-// not part of a valid sequence.
-int read_character(EditLine*, wchar_t* out) {
+// not part of a valid sequence. While it waits for a key, the line is read
+// back.
+int read_character(EditLine* el, wchar_t* out) {
+    if (pending_count == 0) show_read_back(el);
     unsigned char lead;
     int n = read_byte(lead);
+    hide_read_back();
     if (n <= 0) return n;
     if (lead < 0x80) {
         *out = lead == 0 ? escaped_byte_base : static_cast<wchar_t>(lead);
@@ -200,6 +292,115 @@ unsigned char end_or_delete(EditLine* el, int) {
     return CC_REFRESH;
 }
 
+// How many columns the editor takes to show a text: one per printable ASCII
+// character, as wcwidth says for other printable ones, two for a control
+// character (^X) and the width of an escape such as \U+DC80 for the rest.
+int display_width(std::wstring_view text) {
+    int width = 0;
+    for (wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            width += 1;
+        } else if (c < 0x20 || c == 0x7F) {
+            width += 2;
+        } else if (int w = ::wcwidth(c); w >= 0) {
+            width += w;
+        } else {
+            width += c > 0xFFFF ? 8 : 7;
+        }
+    }
+    return width;
+}
+
+int display_width(std::string_view ascii) { return static_cast<int>(ascii.size()); }
+
+// Puts `text` in the editor's line in place of what is there, the cursor at
+// its end.
+void replace_line(EditLine* el, const std::wstring& text) {
+    const LineInfoW* line = el_wline(el);
+    el_cursor(el, static_cast<int>(line->lastchar - line->cursor));
+    el_wdeletestr(el, static_cast<int>(line->lastchar - line->buffer));
+    if (!text.empty()) el_winsertstr(el, text.c_str());
+}
+
+// The newest entered line before `before` that holds `pattern`, or
+// entered.size() when there is none.
+std::size_t find_entered(const std::wstring& pattern, std::size_t before) {
+    for (std::size_t i = before; i-- > 0;) {
+        if (entered[i].find(pattern) != std::wstring::npos) return i;
+    }
+    return entered.size();
+}
+
+constexpr wchar_t ctrl(char c) { return static_cast<wchar_t>(c & 0x1F); }
+
+// The editor's Ctrl-R: searches the lines entered, newest first. Each key
+// typed adds to the text searched for, and the line shows the newest entered
+// line that holds it; Ctrl-R again goes on to an older one, Backspace takes
+// the last key back, and Ctrl-G gives the line back as it was. Any other key
+// ends the search with the line found, and then does what it always does:
+// Enter sends the line, the cursor keys edit it or walk the history.
+unsigned char search_history(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    const std::wstring original(line->buffer, line->lastchar);
+    const std::string prompt = current_prompt;
+    std::wstring pattern;
+    std::size_t found = entered.size();  // none yet
+    bool failed = false;
+    int columns = 80;
+    el_get(el, EL_GETTC, "co", &columns);
+    columns = std::max(columns, 1);
+    // Where the cursor is, in columns from the start of the prompt.
+    int cursor = display_width(current_prompt) +
+                 display_width(std::wstring_view(line->buffer, line->cursor - line->buffer));
+    for (;;) {
+        std::string shown;
+        to_bytes(pattern.data(), static_cast<int>(pattern.size()), shown);
+        current_prompt = "(history '" + shown + (failed ? "', not found) " : "') ");
+        replace_line(el, found < entered.size() ? entered[found] : original);
+        // The editor redraws a line with a new prompt from the start of the
+        // screen's line, on a clear screen below it: the cursor goes there
+        // first.
+        std::string home = "\r";
+        if (cursor / columns > 0) home += "\x1b[" + std::to_string(cursor / columns) + "A";
+        home += "\x1b[J";
+        std::fflush(stdout);
+        write_all(home);
+        el_set(el, EL_REFRESH);
+        cursor = display_width(current_prompt) +
+                 display_width(std::wstring_view(line->buffer, line->lastchar - line->buffer));
+        wchar_t key = 0;
+        if (el_wgetc(el, &key) <= 0) {  // Ctrl-C or the end of input
+            current_prompt = prompt;
+            return CC_EOF;
+        }
+        if (key == ctrl('R')) {
+            std::size_t older = find_entered(pattern, found);
+            failed = older == entered.size();
+            if (!failed) found = older;
+        } else if (key == 0x7F || key == ctrl('H')) {
+            if (!pattern.empty()) pattern.pop_back();
+            found = pattern.empty() ? entered.size() : find_entered(pattern, entered.size());
+            failed = !pattern.empty() && found == entered.size();
+        } else if (key == ctrl('G')) {
+            current_prompt = prompt;
+            replace_line(el, original);
+            return CC_REDISPLAY;
+        } else if (key >= 0x20 && key != 0x7F) {
+            pattern += key;
+            // The line shown still holds the longer text, or an older one does.
+            std::size_t from = found < entered.size() ? found + 1 : entered.size();
+            std::size_t next = find_entered(pattern, from);
+            failed = next == entered.size();
+            if (!failed) found = next;
+        } else {
+            current_prompt = prompt;
+            const wchar_t again[2] = {key, L'\0'};
+            el_wpush(el, again);
+            return CC_REDISPLAY;
+        }
+    }
+}
+
 bool real_terminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     const char* term = std::getenv("TERM");
@@ -257,7 +458,7 @@ bool start(completion_words words) {
     if (editor == nullptr) return false;
     history = history_winit();
     HistEventW event;
-    history_w(history, &event, H_SETSIZE, 1000);
+    history_w(history, &event, H_SETSIZE, static_cast<int>(history_size));
     history_w(history, &event, H_SETUNIQUE, 1);
     el_wset(editor, EL_HIST, history_w, history);
     el_set(editor, EL_EDITOR, "emacs");
@@ -269,6 +470,9 @@ bool start(completion_words words) {
     el_wset(editor, EL_ADDFN, L"alembra-end-or-delete", L"End of input or delete a character",
             end_or_delete);
     el_wset(editor, EL_BIND, L"^D", L"alembra-end-or-delete", nullptr);
+    el_wset(editor, EL_ADDFN, L"alembra-search-history", L"Search the lines entered",
+            search_history);
+    el_wset(editor, EL_BIND, L"^R", L"alembra-search-history", nullptr);
 
     struct sigaction action {};
     action.sa_handler = on_interrupt;
@@ -280,11 +484,21 @@ bool start(completion_words words) {
 
 bool active() { return editor != nullptr; }
 
-status read_line(std::string_view prompt, std::string& line) {
+read_back_place place_read_back(int columns, int prompt_width, int line_width, int cursor_width) {
+    // The editor wraps a line at the terminal's width, and a character in the
+    // last column puts the cursor at the start of the next row.
+    const int cursor = prompt_width + cursor_width;
+    const int last_row = (prompt_width + line_width) / columns;
+    return {last_row + 1 - cursor / columns, cursor % columns};
+}
+
+status read_line(std::string_view prompt, std::string& line, const read_back& describe) {
     current_prompt.assign(prompt);
     interrupt_requested = 0;
+    describe_line = &describe;
     int count = 0;
     const wchar_t* text = el_wgets(editor, &count);
+    describe_line = nullptr;
     if (interrupt_requested) {
         interrupt_requested = 0;
         pending_count = 0;
@@ -305,6 +519,8 @@ status read_line(std::string_view prompt, std::string& line) {
         HistEventW event;
         std::wstring entry(text, static_cast<std::size_t>(count));
         history_w(history, &event, H_ENTER, entry.c_str());
+        if (entered.size() == history_size) entered.erase(entered.begin());
+        entered.push_back(std::move(entry));
         previous_entry = line;
     }
     return status::line;

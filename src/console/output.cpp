@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "io/descriptor.hpp"
+
 namespace alembra::console {
 
 output::output(int fd) : fd_(fd) {
@@ -42,6 +44,7 @@ void output::write_out(std::string_view text) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (io::not_ready(errno) && io::wait_until_ready(fd_, false)) continue;
             std::_Exit(0);
         }
         p += n;

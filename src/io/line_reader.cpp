@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "io/descriptor.hpp"
+
 namespace alembra::io {
 
 namespace {
@@ -29,6 +31,7 @@ line_reader::line_reader(int fd, std::function<void()> before_wait)
 line_reader::~line_reader() { std::free(buffer_); }
 
 std::optional<input_line> line_reader::read_line() {
+    give_back_room();
     start_ = consumed_;
     std::size_t scanned = start_;
     for (;;) {
@@ -46,7 +49,7 @@ std::optional<input_line> line_reader::read_line() {
         const bool more = fill();  // may move the unread text to the front
         scanned = start_ + unread;
         if (!more) {
-            if (!eof_) return skip_rest_of_line();  // no room to hold more of it
+            if (!eof_) return skip_rest_of_line(unread > 0);  // no room to hold more of it
             if (start_ == filled_) return std::nullopt;
             consumed_ = filled_;  // a last line without a line break, as it is
             return input_line{held().substr(start_)};
@@ -61,25 +64,34 @@ bool line_reader::fill() {
     filled_ = unread;
     start_ = 0;
     consumed_ = 0;
-    if (capacity_ > kept_capacity && filled_ < chunk) {
-        // Short lines again after a long one: give the room back. A failed
-        // shrink leaves the block as it was.
-        if (void* smaller = std::realloc(buffer_, 2 * chunk)) {
-            buffer_ = static_cast<char*>(smaller);
-            capacity_ = 2 * chunk;
-        }
-    }
     if (capacity_ - filled_ < chunk && !make_room()) return false;
     const std::size_t n = read_some(buffer_ + filled_, capacity_ - filled_);
     filled_ += n;
     return n > 0;
 }
 
+void line_reader::give_back_room() {
+    if (capacity_ <= kept_capacity) return;
+    // Room for what is still unread and a chunk more, in whole chunks.
+    const std::size_t unread = filled_ - consumed_;
+    const std::size_t wanted = std::max(2 * chunk, (unread / chunk + 2) * chunk);
+    if (2 * wanted > capacity_) return;  // not worth moving the unread text for
+    std::memmove(buffer_, buffer_ + consumed_, unread);
+    filled_ = unread;
+    start_ = consumed_ = 0;
+    if (void* smaller = std::realloc(buffer_, wanted)) {  // a failed shrink keeps the block
+        buffer_ = static_cast<char*>(smaller);
+        capacity_ = wanted;
+    }
+}
+
 bool line_reader::make_room() {
     // Doubling keeps the copies (where realloc copies) few; when twice the
     // room cannot be had, one chunk more may still be.
+    // At the last, a little more, so that short lines can still be read when
+    // memory is that short.
     const std::size_t least = filled_ + chunk;
-    for (std::size_t size : {std::max(2 * capacity_, least), least}) {
+    for (std::size_t size : {std::max(2 * capacity_, least), least, filled_ + chunk / 64}) {
         if (void* grown = std::realloc(buffer_, size)) {
             buffer_ = static_cast<char*>(grown);
             capacity_ = size;
@@ -94,7 +106,9 @@ std::size_t line_reader::read_some(char* to, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd_, to, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && not_ready(errno) && wait_until_ready(fd_, true)) continue;
         if (n <= 0) {  // the end, or an error that ends the input as well
+            if (n < 0) error_ = errno;
             eof_ = true;
             return 0;
         }
@@ -102,7 +116,7 @@ std::size_t line_reader::read_some(char* to, std::size_t size) {
     }
 }
 
-input_line line_reader::skip_rest_of_line() {
+std::optional<input_line> line_reader::skip_rest_of_line(bool started) {
     // What is held of the line is dropped, and so is the room it took, so that
     // the lines after it are answered with the memory it had.
     filled_ = start_ = consumed_ = 0;
@@ -118,7 +132,11 @@ input_line line_reader::skip_rest_of_line() {
         char byte;
         char* to = capacity_ > 0 ? buffer_ : &byte;
         const std::size_t n = read_some(to, capacity_ > 0 ? capacity_ : 1);
-        if (n == 0) break;  // the end of input inside the line
+        if (n == 0) {
+            if (!started) return std::nullopt;  // the end of input, with no line begun
+            break;                              // the end of input inside the line
+        }
+        started = true;
         const void* newline = std::memchr(to, '\n', n);
         if (newline == nullptr) continue;
         if (capacity_ > 0) {

@@ -31,6 +31,10 @@ class line_reader {
     // unchanged (a trailing CR is kept). Never throws.
     std::optional<input_line> read_line();
 
+    // The errno of the read that failed and so ended the input; 0 when the
+    // input came to its end (or has not).
+    int error() const { return error_; }
+
    private:
     // The text the buffer holds, from its start: lines returned already, then
     // the unread.
@@ -39,14 +43,19 @@ class line_reader {
     // at its end. False too, with the end of input not reached, when the
     // buffer is full and cannot grow.
     bool fill();
+    // After a long line, gives back the room that the unread text does not
+    // need, so that the memory the long line took is there for answering the
+    // lines after it.
+    void give_back_room();
     // Makes room for at least one more chunk after the held text; false when
     // no memory could be had for it.
     bool make_room();
     // Reads once into [to, to + size); the bytes read, 0 at the end of input.
     std::size_t read_some(char* to, std::size_t size);
     // The rest of a line that could not be held: reads on to its line break,
-    // keeping what follows it, and returns the line as too long.
-    input_line skip_rest_of_line();
+    // keeping what follows it, and returns the line as too long. Nothing when
+    // the input ends before any byte of a line that had not `started`.
+    std::optional<input_line> skip_rest_of_line(bool started);
 
     int fd_;
     std::function<void()> before_wait_;
@@ -56,6 +65,7 @@ class line_reader {
     std::size_t start_ = 0;     // where the line being read begins
     std::size_t consumed_ = 0;  // one past the last line returned
     bool eof_ = false;
+    int error_ = 0;
 };
 
 }  // namespace alembra::io

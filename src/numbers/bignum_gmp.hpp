@@ -1,13 +1,21 @@
-// The big-number backend on GMP: integers of any size as mpz_class. One of
-// the two backends that bignum.hpp chooses between; keep its functions in
-// sync with bignum_boost.hpp (the number tests run against both).
+// The big-number backend on GMP: integers of any size over mpz_t. One of the
+// two backends that bignum.hpp chooses between; keep its functions in sync
+// with bignum_boost.hpp (the number tests run against both).
+//
+// GMP cannot report a failed allocation: its allocation functions must not
+// return without memory. So every operation here that can allocate runs
+// inside a reserve (bignum_gmp.cpp): room set aside beforehand, sized from
+// its operands for all that the operation can ask for. When the ordinary
+// allocator fails inside GMP, the request is served from that room and the
+// operation runs to its end; then its results are dropped and std::bad_alloc
+// is thrown, out here where the engine catches it like any other.
 #pragma once
 
-#include <gmpxx.h>
+#include <gmp.h>
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,30 +24,68 @@
 
 namespace alembra::values::detail::gmp_backend {
 
-using integer = mpz_class;
+// An integer of any size. Every operation that allocates throws
+// std::bad_alloc when memory runs out (see above), and leaves its operands as
+// they were.
+class integer {
+   public:
+    integer() noexcept { mpz_init(z_); }  // takes no memory until a value needs it
+    integer(long v);                      // NOLINT: an integer literal converts implicitly
+    integer(const integer& other);
+    integer(integer&& other) noexcept : integer() { swap(other); }
+    ~integer() { mpz_clear(z_); }
+    integer& operator=(const integer& other) {
+        integer copy(other);
+        swap(copy);
+        return *this;
+    }
+    integer& operator=(integer&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    void swap(integer& other) noexcept { mpz_swap(z_, other.z_); }
+
+    mpz_srcptr get() const { return z_; }
+    mpz_ptr get() { return z_; }
+    // The number of limbs that hold |value|.
+    std::size_t limbs() const { return mpz_size(z_); }
+    // Gives back the room the value takes; the value becomes 0.
+    void release() noexcept {
+        mpz_clear(z_);
+        mpz_init(z_);
+    }
+
+    friend integer operator-(const integer& a);
+    friend integer operator+(const integer& a, const integer& b);
+    friend integer operator-(const integer& a, const integer& b);
+    friend integer operator*(const integer& a, const integer& b);
+    // The quotient truncated; b nonzero.
+    friend integer operator/(const integer& a, const integer& b);
+
+    friend bool operator==(const integer& a, const integer& b) { return mpz_cmp(a.z_, b.z_) == 0; }
+    friend bool operator==(const integer& a, long b) { return mpz_cmp_si(a.z_, b) == 0; }
+    friend auto operator<=>(const integer& a, const integer& b) {
+        return mpz_cmp(a.z_, b.z_) <=> 0;
+    }
+
+   private:
+    mpz_t z_;
+};
 
 // The number of bits of |z|; 0 for zero.
 inline std::size_t bit_length(const integer& z) {
-    return mpz_sgn(z.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(z.get_mpz_t(), 2);
+    return mpz_sgn(z.get()) == 0 ? 0 : mpz_sizeinbase(z.get(), 2);
 }
 
-inline int sign(const integer& z) { return mpz_sgn(z.get_mpz_t()); }
+inline int sign(const integer& z) { return mpz_sgn(z.get()); }
 
-inline integer from_wide(wide_int v) {
-    const wide_uint m = v < 0 ? wide_uint(0) - wide_uint(v) : wide_uint(v);
-    const std::uint64_t words[2] = {static_cast<std::uint64_t>(m),
-                                    static_cast<std::uint64_t>(m >> 64)};
-    integer z;
-    mpz_import(z.get_mpz_t(), 2, -1, sizeof words[0], 0, 0, words);  // least significant first
-    if (v < 0) mpz_neg(z.get_mpz_t(), z.get_mpz_t());
-    return z;
-}
+integer from_wide(wide_int v);
 
 // z when its magnitude fits 127 bits; nothing otherwise.
 inline std::optional<wide_int> to_wide(const integer& z) {
     if (bit_length(z) > 127) return std::nullopt;
     std::uint64_t words[2] = {0, 0};
-    mpz_export(words, nullptr, -1, sizeof words[0], 0, 0, z.get_mpz_t());
+    mpz_export(words, nullptr, -1, sizeof words[0], 0, 0, z.get());  // into words: no room taken
     const auto v = static_cast<wide_int>((wide_uint(words[1]) << 64) | words[0]);
     return sign(z) < 0 ? -v : v;
 }
@@ -47,60 +93,27 @@ inline std::optional<wide_int> to_wide(const integer& z) {
 // The value of |z| when it fits 64 bits. Precondition: bit_length(z) <= 64.
 inline std::uint64_t to_uint64(const integer& z) {
     std::uint64_t word = 0;
-    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, z.get_mpz_t());
+    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, z.get());
     return word;
 }
 
 // The integer of a text of one or more decimal digits (no sign).
-inline integer from_digits(std::string_view digits) {
-    integer z;
-    mpz_set_str(z.get_mpz_t(), std::string(digits).c_str(), 10);
-    return z;
-}
+integer from_digits(std::string_view digits);
 
 // Appends the decimal digits of z, with "-" when negative.
-inline void append_decimal(std::string& out, const integer& z) {
-    const std::size_t old = out.size();
-    // The digits (perhaps one too many), a sign and the terminating NUL.
-    out.resize(old + mpz_sizeinbase(z.get_mpz_t(), 10) + 2);
-    mpz_get_str(out.data() + old, 10, z.get_mpz_t());
-    out.resize(old + std::strlen(out.data() + old));
-}
+void append_decimal(std::string& out, const integer& z);
 
-inline integer gcd(const integer& a, const integer& b) {
-    integer g;
-    mpz_gcd(g.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    return g;
-}
+integer gcd(const integer& a, const integer& b);
 
 // q and r of n / d, the quotient truncated (d nonzero).
-inline void divide(const integer& n, const integer& d, integer& q, integer& r) {
-    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
-}
+void divide(const integer& n, const integer& d, integer& q, integer& r);
 
-// z * 2^bits, and for z >= 0: floor(z / 2^bits) and z mod 2^bits. The shifts
-// the number layer asks for stay below a few thousand bits.
-inline integer shift_left(const integer& z, std::size_t bits) {
-    integer r;
-    mpz_mul_2exp(r.get_mpz_t(), z.get_mpz_t(), static_cast<mp_bitcnt_t>(bits));
-    return r;
-}
-inline integer shift_right(const integer& z, std::size_t bits) {
-    integer r;
-    mpz_fdiv_q_2exp(r.get_mpz_t(), z.get_mpz_t(), static_cast<mp_bitcnt_t>(bits));
-    return r;
-}
-inline integer low_bits(const integer& z, std::size_t bits) {
-    integer r;
-    mpz_fdiv_r_2exp(r.get_mpz_t(), z.get_mpz_t(), static_cast<mp_bitcnt_t>(bits));
-    return r;
-}
+// z * 2^bits, and for z >= 0: floor(z / 2^bits) and z mod 2^bits.
+integer shift_left(const integer& z, std::size_t bits);
+integer shift_right(const integer& z, std::size_t bits);
+integer low_bits(const integer& z, std::size_t bits);
 
 // 10^k.
-inline integer power_of_ten(std::uint32_t k) {
-    integer z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 10, k);  // an unsigned long holds every uint32_t
-    return z;
-}
+integer power_of_ten(std::uint32_t k);
 
 }  // namespace alembra::values::detail::gmp_backend

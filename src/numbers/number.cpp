@@ -19,6 +19,7 @@ fraction reduced(big::integer num, big::integer den) {
         num = -num;
         den = -den;
     }
+    if (num == 1 || num == -1 || den == 1) return {std::move(num), std::move(den)};
     big::integer g = big::gcd(num, den);
     if (g != 1) {
         num = num / g;

@@ -305,6 +305,15 @@ TEST(Api, GasLaws) {
     EXPECT_EQ(alembra::quantities(alembra::gas_law::combined_gas)[3].key, "n1");
     EXPECT_EQ(alembra::find_gas_law("idealgas"), alembra::gas_law::ideal_gas);
     EXPECT_EQ(alembra::find_gas_law("Boyle"), std::nullopt);
+
+    // A value cast from an integer outside the enumerators is no law.
+    for (int outside : {4, 255, -1}) {
+        SCOPED_TRACE(outside);
+        const auto law = static_cast<alembra::gas_law>(outside);
+        EXPECT_TRUE(alembra::quantities(law).empty());
+        EXPECT_EQ(alembra::solve_gas_law(law, entries{"100", "2", "", "4"}).error().code,
+                  errc::invalid_input);
+    }
 }
 
 TEST(Api, AnswerLineAsTheConsolePrintsIt) {

@@ -127,7 +127,6 @@ static void test_spaced_formulas(void) {
         CHECK(alembra_formula_read_whole(f) == cases[i].read_whole);
         CHECK_TEXT(alembra_formula_suggestion(f), cases[i].suggestion);
         CHECK(alembra_formula_charge(f) == 0);
-        CHECK(alembra_formula_hill(f, 0) != NULL && alembra_formula_hill(f, 1) != NULL);
         alembra_formula_free(f);
     }
 }
@@ -152,6 +151,80 @@ static void test_formula_errors(void) {
     }
 }
 
+/* Formulas as chemists write them: the console's spelling, the charge, the
+ * Hill formula; and the errors, which point at the offending part. */
+static void test_usual_formulas(void) {
+    static const struct {
+        const char* text;
+        const char* spaced;
+        int64_t charge;
+        const char* hill;
+        const char* hill_spaced;
+    } cases[] = {
+        {"C6H12O6", "C6 H12 O6", 0, "C6H12O6", "C6 H12 O6"},
+        {"CuSO4\u00b75H2O", "Cu S O4 (H2 O)5", 0, "CuH10O9S", "Cu H10 O9 S"},
+        {"SO4^2-", "S O4", -2, "O4S", "O4 S"},
+        {"NH4+", "N H4", 1, "H4N", "H4 N"},
+        {"NaCl", "Na Cl", 0, "ClNa", "Cl Na"},
+    };
+    static const struct {
+        const char* text;
+        size_t offset, length;
+    } errors[] = {{"H2Xx", 2, 2}, {"H2O)", 3, 1}, {"co2", 0, 2}};
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        alembra_formula* f = NULL;
+        alembra_formula* spelled = NULL;
+        alembra_error error;
+        printf("  usual \"%s\"\n", cases[i].text);
+        CHECK(read_c(cases[i].text, ALEMBRA_NOTATION_USUAL, &f, &error) == ALEMBRA_OK);
+        if (f == NULL) continue;
+        CHECK_TEXT(alembra_formula_spaced(f), cases[i].spaced);
+        CHECK(alembra_formula_charge(f) == cases[i].charge);
+        CHECK_TEXT(alembra_formula_hill(f, 0), cases[i].hill);
+        CHECK_TEXT(alembra_formula_hill(f, 1), cases[i].hill_spaced);
+        CHECK(alembra_formula_read_whole(f) && alembra_formula_suggestion(f) == NULL);
+        /* Weighed as the console weighs its spelling. */
+        CHECK(read_c(cases[i].spaced, ALEMBRA_NOTATION_SPACED, &spelled, NULL) == ALEMBRA_OK);
+        CHECK_TEXT(alembra_formula_weight(f).text, alembra_formula_weight(spelled).text);
+        alembra_formula_free(spelled);
+        alembra_formula_free(f);
+    }
+    for (i = 0; i < sizeof errors / sizeof errors[0]; ++i) {
+        alembra_formula* f = NULL;
+        alembra_error error;
+        double w;
+        printf("  usual error \"%s\"\n", errors[i].text);
+        CHECK(read_c(errors[i].text, ALEMBRA_NOTATION_USUAL, &f, &error) == ALEMBRA_INVALID_INPUT);
+        CHECK(f == NULL && error.offset == errors[i].offset && error.length == errors[i].length);
+        CHECK(alembra_weigh(errors[i].text, strlen(errors[i].text), ALEMBRA_NOTATION_USUAL, &w,
+                            NULL) == ALEMBRA_INVALID_INPUT);
+    }
+}
+
+/* The spaced notation's reading of text in the usual one: a suggestion and
+ * the sentence that says why. */
+static void test_hints(void) {
+    alembra_formula* f = NULL;
+    alembra_amount* a = NULL;
+    CHECK(read_c("CO2", ALEMBRA_NOTATION_SPACED, &f, NULL) == ALEMBRA_OK);
+    CHECK_TEXT(alembra_formula_spaced(f), "Co2");
+    CHECK_TEXT(alembra_formula_suggestion(f), "C O2");
+    CHECK(alembra_formula_hint(f) != NULL && strstr(alembra_formula_hint(f), "C O2") != NULL);
+    alembra_formula_free(f);
+    CHECK(read_c("H2 O", ALEMBRA_NOTATION_SPACED, &f, NULL) == ALEMBRA_OK);
+    CHECK(alembra_formula_hint(f) == NULL);
+    alembra_formula_free(f);
+    CHECK(alembra_amount_convert("18 g H2O", 8, ALEMBRA_NOTATION_SPACED, &a, NULL) == ALEMBRA_OK);
+    CHECK_TEXT(alembra_amount_suggestion(a), "18 g H2 O");
+    CHECK(alembra_amount_hint(a) != NULL);
+    alembra_amount_free(a);
+    CHECK(alembra_amount_convert("18 g H2O", 8, ALEMBRA_NOTATION_USUAL, &a, NULL) == ALEMBRA_OK);
+    CHECK_TEXT(alembra_amount_formula(a), "H2 O");
+    CHECK(alembra_amount_suggestion(a) == NULL && alembra_amount_hint(a) == NULL);
+    alembra_amount_free(a);
+}
+
 /* The handle's composition: each element once, with its count and share. */
 static void test_composition(void) {
     alembra_formula* f = NULL;
@@ -161,11 +234,17 @@ static void test_composition(void) {
     CHECK(read_c("C6 H12 O6", ALEMBRA_NOTATION_SPACED, &f, NULL) == ALEMBRA_OK);
     CHECK(alembra_formula_component(f, alembra_formula_component_count(f), &c) == 0);
     CHECK(c.element == NULL && c.count.text == NULL);
+    CHECK(alembra_formula_component_count(f) == 3);
     for (i = 0; i < alembra_formula_component_count(f); ++i) {
         CHECK(alembra_formula_component(f, i, &c) == 1 && c.element != NULL);
+        CHECK(c.percent.has_value && c.mass.has_value && c.count.text != NULL);
         percent += c.percent.value;
     }
-    if (alembra_formula_component_count(f) != 0) CHECK(fabs(percent - 100) < 1e-3);
+    CHECK(fabs(percent - 100) < 1e-3);
+    CHECK(alembra_formula_component(f, 1, &c) == 1);
+    CHECK(c.element != NULL && same(c.element->symbol, "H"));
+    CHECK_TEXT(c.count.text, "12");
+    CHECK(c.count.value == 12);
     CHECK(alembra_formula_component(f, 0, NULL) == 0);
     alembra_formula_free(f);
 }
@@ -310,7 +389,38 @@ static void test_answerer(void) {
 
     CHECK(alembra_answerer_answer(a, "help", 4, NULL, &text, &size) == ALEMBRA_OK);
     CHECK(size > 100 && alembra_answerer_amount(a) == NULL);
+
+    /* The hint of a line that the console reads otherwise than the usual
+     * notation, and of one it cannot read at all. */
+    CHECK(alembra_answerer_answer(a, "CO2", 3, &kind, NULL, NULL) == ALEMBRA_OK);
+    CHECK(kind == ALEMBRA_ANSWER_COMPOUND && alembra_answerer_read_length(a) == 3);
+    CHECK_TEXT(alembra_answerer_suggestion(a), "C O2");
+    CHECK(alembra_answerer_hint(a) != NULL);
+    CHECK(alembra_answerer_answer(a, "NaCl", 4, &kind, NULL, NULL) == ALEMBRA_OK);
+    CHECK(kind == ALEMBRA_ANSWER_NONE);
+    CHECK_TEXT(alembra_answerer_suggestion(a), "Na Cl");
+    CHECK(alembra_answerer_answer(a, "Kr", 2, &kind, NULL, NULL) == ALEMBRA_OK);
+    CHECK(alembra_answerer_suggestion(a) == NULL && alembra_answerer_hint(a) == NULL);
+    CHECK(alembra_answerer_error(a, NULL) == 0);
     alembra_answerer_free(a);
+
+    /* In the usual notation: lines as chemists write them, and the error of
+     * one that is no formula there. */
+    CHECK(alembra_answerer_new_in(ALEMBRA_NOTATION_USUAL, &a) == ALEMBRA_OK);
+    CHECK(alembra_answerer_answer(a, "CuSO4*5H2O", 10, &kind, &text, NULL) == ALEMBRA_OK);
+    CHECK(kind == ALEMBRA_ANSWER_COMPOUND && strstr(text, "Cu S O4 (H2 O)5") != NULL);
+    f = alembra_answerer_formula(a);
+    CHECK(f != NULL && alembra_formula_component_count(f) == 4);
+    CHECK(alembra_answerer_answer(a, "H2Xx", 4, &kind, NULL, NULL) == ALEMBRA_OK);
+    CHECK(kind == ALEMBRA_ANSWER_NONE);
+    {
+        alembra_error error;
+        CHECK(alembra_answerer_error(a, &error) == 1);
+        CHECK(error.code == ALEMBRA_INVALID_INPUT && error.offset == 2 && error.length == 2);
+    }
+    alembra_answerer_free(a);
+    CHECK(alembra_answerer_new_in((alembra_notation)5, &a) == ALEMBRA_INVALID_ARGUMENT &&
+          a == NULL);
 }
 
 static void test_session(void) {
@@ -382,6 +492,9 @@ static void test_bad_arguments(void) {
     CHECK(reply == NULL && size == 0);
     CHECK(alembra_answerer_element(NULL) == NULL && alembra_answerer_formula(NULL) == NULL &&
           alembra_answerer_amount(NULL) == NULL);
+    CHECK(alembra_answerer_read_length(NULL) == 0 && alembra_answerer_suggestion(NULL) == NULL &&
+          alembra_answerer_hint(NULL) == NULL && alembra_answerer_error(NULL, &error) == 0);
+    CHECK(alembra_answerer_new_in(ALEMBRA_NOTATION_USUAL, NULL) == ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_session_new(NULL) == ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_session_start(NULL, &reply, &size) == ALEMBRA_INVALID_ARGUMENT);
     CHECK(alembra_session_feed(NULL, "Kr", 2, &reply, &size) == ALEMBRA_INVALID_ARGUMENT);
@@ -393,10 +506,11 @@ static void test_bad_arguments(void) {
     CHECK(alembra_formula_spaced(NULL) == NULL && alembra_formula_name(NULL) == NULL &&
           alembra_formula_description(NULL) == NULL && alembra_formula_hill(NULL, 0) == NULL &&
           alembra_formula_suggestion(NULL) == NULL && alembra_formula_charge(NULL) == 0 &&
-          alembra_formula_read_length(NULL) == 0 && alembra_formula_read_whole(NULL) == 0 &&
-          alembra_formula_component_count(NULL) == 0 && !alembra_formula_weight(NULL).has_value);
+          alembra_formula_hint(NULL) == NULL && alembra_formula_read_length(NULL) == 0 &&
+          alembra_formula_read_whole(NULL) == 0 && alembra_formula_component_count(NULL) == 0 &&
+          !alembra_formula_weight(NULL).has_value);
     CHECK(alembra_amount_moles(NULL).text == NULL && alembra_amount_liters(NULL).text == NULL &&
-          alembra_amount_suggestion(NULL) == NULL);
+          alembra_amount_suggestion(NULL) == NULL && alembra_amount_hint(NULL) == NULL);
     alembra_formula_free(NULL);
     alembra_amount_free(NULL);
     alembra_answerer_free(NULL);
@@ -443,6 +557,8 @@ int main(void) {
     test_elements();
     test_spaced_formulas();
     test_formula_errors();
+    test_usual_formulas();
+    test_hints();
     test_composition();
     test_weigh();
     test_amounts();

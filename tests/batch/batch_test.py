@@ -157,6 +157,28 @@ class JsonOutput(unittest.TestCase):
         self.assertIn("\\xff\\xfe: no answer", err)
 
 
+class TerminalSafeDiagnostics(unittest.TestCase):
+    """What standard error shows of the user's text cannot command a terminal:
+    no escape sequence, no C1 control, in usage errors and line diagnostics."""
+
+    def test_controls_are_shown_as_bytes(self):
+        cases = [
+            (["--law", "boyle", "p1=\x1b]0;pwned\x07", "v1=2", "v2=3"],
+             "p1=\\x1b]0;pwned\\x07"),
+            (["--\x1b[2J"], "--\\x1b[2J"),
+            ([b"K\xc2\x9b31mr"], "K\\xc2\\x9b31mr: no answer"),  # CSI as a C1 control
+            ([b"\xc2\x85Kr\x7f"], "\\xc2\\x85Kr\\x7f: no answer"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                _, _, err = run(args)
+                self.assertIn(shown, err)
+                self.assertFalse(set(err) & {"\x1b", "\x07", "\x7f", "\x85", "\x9b"}, err)
+        # Characters past ASCII that command nothing are shown as they are.
+        _, _, err = run([b"\xc2\xa0Kr \xc3\xa9"])
+        self.assertIn("\u00a0Kr \u00e9: no answer", err)
+
+
 class ExitStatus(unittest.TestCase):
     def test_each_status(self):
         cases = [
@@ -176,6 +198,49 @@ class ExitStatus(unittest.TestCase):
                 status, out, err = run(args)
                 self.assertEqual(status, expected, err)
         self.assertEqual(run([], b"")[0], 0)  # no line at all: nothing left unanswered
+
+    def test_output_that_fails_is_no_success(self):
+        for args in (["--help"], ["--version"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                p = subprocess.run([BATCH, *args], stdout=full, timeout=60)
+                self.assertEqual(p.returncode, 1)
+
+    def test_standard_input_that_cannot_be_read(self):
+        with tempfile.TemporaryDirectory() as d:
+            cases = [
+                ("a directory", lambda: os.open(d, os.O_RDONLY), "Is a directory"),
+                ("write-only", lambda: os.open(os.path.join(d, "f"), os.O_WRONLY | os.O_CREAT),
+                 "Bad file descriptor"),
+                ("closed", None, "Bad file descriptor"),
+            ]
+            for name, opener, reason in cases:
+                with self.subTest(stdin=name):
+                    fd = opener() if opener else None
+                    # A closed standard input: the child closes it before it starts.
+                    p = subprocess.run([BATCH, "-q"], stdin=fd, capture_output=True, timeout=60,
+                                       preexec_fn=None if opener else lambda: os.close(0))
+                    if fd is not None:
+                        os.close(fd)
+                    self.assertEqual(p.returncode, 1)
+                    self.assertEqual(p.stderr.decode(),
+                                     "alembra-batch: cannot read standard input: %s\n" % reason)
+
+    def test_input_that_is_the_output_is_refused(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "lines")
+            refusal = b"alembra-batch: standard input is the file that the output goes to\n"
+            # Only the refusal itself is written, to standard error.
+            for stream, written in (("stdout", b""), ("stderr", refusal)):
+                with self.subTest(output=stream):
+                    with open(path, "wb") as f:
+                        f.write(b"Kr\nXx\n")
+                    with open(path, "rb") as i, open(path, "ab") as o:
+                        streams = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+                        streams[stream] = o
+                        p = subprocess.run([BATCH], stdin=i, timeout=10, **streams)
+                    self.assertEqual(p.returncode, 2)
+                    with open(path, "rb") as f:
+                        self.assertEqual(f.read(), b"Kr\nXx\n" + written)
 
     def test_a_usage_error_answers_nothing(self):
         status, out, err = run(["Kr", "--jsn"], b"Ar\n")

@@ -32,7 +32,12 @@ TEST(JsonString, Escapes) {
         {"two\nlines\r\n", R"("two\nlines\r\n")"},
         {"\t\b\f", R"("\t\b\f")"},
         {std::string_view("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
-        {"\x7f", "\"\x7f\""},
+        // DEL, and what readers of lines may take as a line break: NEL, the
+        // line and the paragraph separator.
+        {"\x7f", R"("\u007f")"},
+        {"a\xc2\x85z", R"("a\u0085z")"},
+        {"\xe2\x80\xa8 \xe2\x80\xa9", R"("\u2028 \u2029")"},
+        {"\xc2\x84\xc2\xa0\xe2\x80\xaa", "\"\xc2\x84\xc2\xa0\xe2\x80\xaa\""},  // their neighbours
         // Well-formed UTF-8 of every length is kept as it is.
         {"Cu S O4 \xc2\xb7 5 H2 O", "\"Cu S O4 \xc2\xb7 5 H2 O\""},
         {"\xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
@@ -58,7 +63,7 @@ TEST(JsonString, Escapes) {
 // The word-at-a-time scan and the byte-at-a-time one agree wherever in a
 // word the special byte falls, and across the writer's growing steps.
 TEST(JsonString, SpecialBytesAtEveryPlaceOfALongText) {
-    for (char special : {'"', '\\', '\n', '\x01', '\x80'}) {
+    for (char special : {'"', '\\', '\n', '\x01', '\x7f', '\x80'}) {
         for (std::size_t at = 0; at < 20; ++at) {
             std::string text(3000, 'x');
             text[at] = special;
@@ -76,6 +81,30 @@ TEST(JsonString, SpecialBytesAtEveryPlaceOfALongText) {
             }
             expected += '"';
             EXPECT_EQ(out, expected);
+        }
+    }
+}
+
+// A long text is escaped a piece at a time: a character where one piece
+// would end is written whole, with no replacement for either half, and so is
+// a run of stray continuation bytes there.
+TEST(JsonString, CharactersWherePiecesEnd) {
+    struct row {
+        std::string_view bytes;
+        std::string_view json;
+    };
+    const row rows[] = {
+        {"\xc2\xb7", "\xc2\xb7"},
+        {"\xe2\x82\xac", "\xe2\x82\xac"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"\xe2\x80\xa8", R"(\u2028)"},
+        {"\x80\x80\x80\x80\x80", R"(\ufffd\ufffd\ufffd\ufffd\ufffd)"},
+    };
+    for (const row& r : rows) {
+        for (std::size_t at = 4088; at <= 4096; ++at) {
+            SCOPED_TRACE(std::string(r.json) + " at " + std::to_string(at));
+            const std::string text = std::string(at, 'x') + std::string(r.bytes) + "z";
+            EXPECT_EQ(as_json(text), "\"" + std::string(at, 'x') + std::string(r.json) + "z\"");
         }
     }
 }

@@ -106,6 +106,15 @@ TEST(Composition, MassShares) {
     const std::vector<share> zero = shares(none->elements, values::Number::single_float(0.0f));
     ASSERT_EQ(zero.size(), 1u);
     EXPECT_FALSE(zero[0].percent);
+
+    // A weight near a single float's largest value still has its shares.
+    const std::optional<counted> heavy = count_elements("W999999999999999999999999999999000000");
+    ASSERT_TRUE(heavy);
+    const std::vector<share> all = shares(
+        heavy->elements, heavy->elements[0].element->atomic_weight() * heavy->elements[0].count);
+    ASSERT_EQ(all.size(), 1u);
+    ASSERT_TRUE(all[0].percent);
+    EXPECT_EQ(values::print_number(*all[0].percent), "100.0");
 }
 
 }  // namespace

@@ -85,5 +85,33 @@ TEST(TabCompletion, OffersNothingWithoutAMatch) {
     }
 }
 
+// Where the read-back goes: the row below the line's last row, which the
+// line's length and the terminal's width decide, seen from the cursor's row.
+TEST(ReadBack, GoesBelowTheLastRowOfTheLine) {
+    struct row {
+        int prompt, line, cursor;  // widths, on a terminal 10 columns wide
+        int rows_down, column;
+    };
+    const row rows[] = {
+        {2, 0, 0, 1, 2},    // an empty line
+        {2, 3, 3, 1, 5},    // "> H2O", the cursor at its end
+        {2, 3, 1, 1, 3},    // the cursor inside the line
+        {2, 7, 7, 1, 9},    // up to the last column but one
+        {2, 8, 8, 1, 0},    // filling the row: the cursor goes to the next one
+        {2, 18, 18, 1, 0},  // two rows full
+        {2, 18, 3, 3, 5},   // the cursor on the first: the row opened after them is the line's
+        {2, 15, 15, 1, 7},  // a wrapped line, the cursor on its second row
+        {2, 15, 2, 2, 4},   // ... and on its first
+        {12, 0, 0, 1, 2},   // a prompt wider than the terminal
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.prompt << " " << r.line << " " << r.cursor);
+        line_editor::read_back_place at =
+            line_editor::place_read_back(10, r.prompt, r.line, r.cursor);
+        EXPECT_EQ(at.rows_down, r.rows_down);
+        EXPECT_EQ(at.column, r.column);
+    }
+}
+
 }  // namespace
 }  // namespace alembra

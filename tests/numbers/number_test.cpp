@@ -169,6 +169,16 @@ TEST(NumberConstruction, FromDecimalRatioAndPowersOfTen) {
          "integer 268435456"},
         {Number::ratio(two_to(200), 6),
          "ratio 803469022129495137770981046170581301261101496891396417650688/3"},
+        // Terms past 128 bits with a term of one word, 0 or 1 among them, and
+        // with both terms that large.
+        {Number::ratio(two_to(200) * Number(-3), 9),
+         "ratio -1606938044258990275541962092341162602522202993782792835301376/3"},
+        {Number::ratio(0, two_to(200)), "integer 0"},
+        {Number::ratio(-1, two_to(200)),
+         "ratio -1/1606938044258990275541962092341162602522202993782792835301376"},
+        {Number::ratio(two_to(200), two_to(198) * Number(3)), "ratio 4/3"},
+        {Number::ratio(two_to(200) * Number(3), two_to(130) * Number(9)),
+         "ratio 1180591620717411303424/3"},
         {Number::power_of_ten(0), "integer 1"},
         {Number::power_of_ten(24), "integer 1000000000000000000000000"},
         {Number::power_of_ten(-24), "ratio 1/1000000000000000000000000"},

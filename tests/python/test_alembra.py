@@ -10,6 +10,11 @@ import time
 
 import pytest
 
+try:  # composition() gives a DataFrame when pandas is there
+    import pandas  # noqa: F401
+except ImportError:
+    pass
+
 import alembra
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -172,6 +177,42 @@ def test_weights_release_the_lock():
     assert after - before > 10
 
 
-def test_composition_is_a_table():
-    rows = alembra.formula("C6 H12 O6").composition()
-    assert len(rows) in (0, 3)  # filled in with the usual notation's composition
+@pytest.mark.parametrize("text, spaced, charge, hill", [
+    ("C6H12O6", "C6 H12 O6", 0, "C6H12O6"),
+    ("CuSO4\u00b75H2O", "Cu S O4 (H2 O)5", 0, "CuH10O9S"),
+    ("SO4^2-", "S O4", -2, "O4S"),
+    ("C22H22N5O2-", "C22 H22 N5 O2", -1, "C22H22N5O2"),
+])
+def test_usual_notation(text, spaced, charge, hill):
+    f = alembra.formula(text, notation="usual")
+    assert (f.spaced, f.charge, f.hill) == (spaced, charge, hill)
+    # Weighed as the console weighs its spelling.
+    assert f.weight_text == alembra.formula(spaced).weight_text
+    assert list(alembra.weights([text], notation="usual")) == [f.weight]
+
+
+def test_usual_notation_errors_point_at_the_part():
+    with pytest.raises(alembra.FormulaError) as raised:
+        alembra.formula("H2Xx", notation="usual")
+    assert (raised.value.offset, raised.value.length) == (2, 2)
+    assert "'Xx'" in str(raised.value)
+    with pytest.raises(alembra.FormulaError) as raised:
+        alembra.weights(["NaCl", "H2O)"], notation="usual")
+    assert (raised.value.index, raised.value.offset) == (1, 3)
+
+
+def test_hints_of_the_console_reading():
+    f = alembra.formula("CO2")
+    assert (f.spaced, f.suggestion) == ("Co2", "C O2")
+    assert "C O2" in f.hint
+    assert alembra.amount("18 g H2O").suggestion == "18 g H2 O"
+
+
+def test_composition():
+    rows = alembra.formula("C2H5OH", notation="usual").composition()
+    pandas = sys.modules.get("pandas")
+    if pandas is not None:
+        assert list(rows.columns) == ["element", "count", "mass", "percent"]
+        rows = [alembra.Component(*r) for r in rows.itertuples(index=False)]
+    assert [(r.element, r.count) for r in rows] == [("C", 2), ("H", 6), ("O", 1)]
+    assert abs(sum(r.percent for r in rows) - 100) < 1e-4

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alembra/alembra.hpp"
@@ -68,6 +69,18 @@ std::vector<transcript> transcripts(const fs::path& work) {
     return found;
 }
 
+// The transcripts write the help text's address as
+// https://example.org/alembra: the text with the address this build shows.
+std::string with_help_address(std::string text) {
+    const std::string_view placeholder = "https://example.org/alembra";
+    const std::string_view address = ALEMBRA_HELP_ADDRESS;
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + address.size())) {
+        text.replace(at, placeholder.size(), address);
+    }
+    return text;
+}
+
 // Runs the console program on the input; its standard output, or nothing
 // when it wrote to standard error or ended with another status than 0.
 std::optional<std::string> run_program(const transcript& t, const fs::path& work) {
@@ -92,7 +105,7 @@ TEST(Transcripts, SessionAndProgramGiveTheExpectedBytes) {
     for (const transcript& t : all) {
         SCOPED_TRACE(t.name);
         const std::string input = read_file(t.input);
-        const std::string expected = read_file(t.expected);
+        const std::string expected = with_help_address(read_file(t.expected));
         EXPECT_TRUE(run_session(input) == expected) << "the session differs";
         std::optional<std::string> program = run_program(t, work);
         ASSERT_TRUE(program) << "the program failed or wrote to standard error";

@@ -29,9 +29,9 @@ def connect():
     return db
 
 
-def batch_answers(lines):
+def batch_answers(lines, *options):
     """alembra-batch's JSON record of each line."""
-    out = subprocess.run([BATCH, "--json", "--quiet"], input="\n".join(lines) + "\n",
+    out = subprocess.run([BATCH, "--json", "--quiet", *options], input="\n".join(lines) + "\n",
                          capture_output=True, text=True, check=False).stdout
     return [json.loads(record) for record in out.splitlines()]
 
@@ -63,6 +63,26 @@ class Functions(unittest.TestCase):
                 self.assertEqual(error is None, reads, error)
                 hill = self.one("SELECT alembra_hill(?)", formula)
                 self.assertEqual(hill is None, not reads)
+        self.assertEqual(self.one("SELECT alembra_hill('C2 H5 O H')"), "C2H6O")
+
+    def test_usual_notation(self):
+        cases = [
+            # formula, weight, spaced, hill
+            ("C6H12O6", 180.15768, "C6 H12 O6", "C6H12O6"),
+            ("CuSO4\u00b75H2O", None, "Cu S O4 (H2 O)5", "CuH10O9S"),
+            ("C6H5O7-3", None, "C6 H5 O7", "C6H5O7"),
+            ("H2Xx", None, None, None),
+        ]
+        for formula, weight, spelled, hill in cases:
+            with self.subTest(formula=formula):
+                got = self.one("SELECT alembra_weight(?, 'usual')", formula)
+                if spelled is not None:
+                    self.assertEqual(got, self.one("SELECT alembra_weight(?)", spelled))
+                if weight is not None:
+                    self.assertEqual(got, weight)
+                self.assertEqual(self.one("SELECT alembra_spaced(?, 'usual')", formula), spelled)
+                self.assertEqual(self.one("SELECT alembra_hill(?, 'usual')", formula), hill)
+        self.assertEqual(self.one("SELECT alembra_error('H2Xx', 'usual')"), "no element 'Xx'")
 
     def test_null_gives_null(self):
         for function in ("alembra_weight", "alembra_spaced", "alembra_hill", "alembra_error"):
@@ -115,6 +135,24 @@ class ManyFormulas(unittest.TestCase):
             compound = answer["compound"]
             if compound["weight"]["value"] != weight or compound["formula"] != spelled:
                 self.fail(f"{line}: SQL gives {weight} {spelled!r}, batch {compound}")
+
+    def test_data_dump_formulas_in_the_usual_notation(self):
+        lines = formula_lines.unspaced(ROWS, seed=2)
+        answers = batch_answers(lines, "--notation", "usual")
+        db = connect()
+        db.execute("CREATE TABLE compounds (id INTEGER PRIMARY KEY, formula TEXT)")
+        db.executemany("INSERT INTO compounds (formula) VALUES (?)", ((f,) for f in lines))
+        rows = db.execute("SELECT alembra_weight(formula, 'usual'), alembra_hill(formula, 'usual')"
+                          " FROM compounds ORDER BY id").fetchall()
+        for line, (weight, hill), answer in zip(lines, rows, answers):
+            # A lone ion is answered as its element ("S2-": sulfur).
+            if answer["kind"] == "element":
+                expected = (answer["element"]["atomic_weight"]["value"],
+                            answer["element"]["symbol"])
+            else:
+                expected = (answer["compound"]["weight"]["value"], answer["compound"]["hill"])
+            if (weight, hill) != expected:
+                self.fail(f"{line}: SQL gives {weight} {hill!r}, batch {answer}")
 
     def test_the_sqlite3_program_gives_the_same_sum(self):
         with tempfile.TemporaryDirectory() as work:

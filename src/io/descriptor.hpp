@@ -1,0 +1,18 @@
+// Waiting on a file descriptor that was left in non-blocking mode: the
+// programs' standard input and output belong to whoever started them, who
+// may have set O_NONBLOCK on them, and a read or write that says EAGAIN then
+// means "not yet", never "no more".
+#pragma once
+
+namespace alembra::io {
+
+// Whether the error of a read or write means only that the descriptor is not
+// ready yet.
+bool not_ready(int error);
+
+// Waits until the descriptor can be read (for_reading) or written without
+// waiting, or has been closed at its other end (the read or write that
+// follows tells which). False when it cannot be waited for at all.
+bool wait_until_ready(int fd, bool for_reading);
+
+}  // namespace alembra::io

@@ -1,0 +1,101 @@
+// The page's engine, in a worker of its own, so that no line, however long
+// it takes, holds up the page: one session of the package, fed the lines the
+// page sends, in order.
+//
+// The page sends:
+//   { op: 'init', wasm }      the compiled module (or its URL); answered
+//                              { op: 'ready', reply } with the welcome line
+//   { op: 'feed', id, items, details }
+//                              lines in order, each { typed } (a string),
+//                              { bytes } (a Uint8Array) or { end: true } (the
+//                              end of the input); answered by one or more
+//                              { op: 'replies', id, results, done } with a
+//                              result per item, in order, until done
+//   { op: 'interrupt' }       answered { op: 'interrupted', reply, state }
+// A result is { reply, state, answer? }: the console's bytes, the session's
+// state after them, and, when `details` asks and the line was a query, the
+// answer's parts (for the hint and the composition). Whatever the engine
+// throws on its own (memory exhausted, a fault) is left to end the worker:
+// the page starts a new one.
+import { init, Session, answer } from './alembra/index.js';
+
+let session = null;
+
+// Replies are sent at least this often while a long batch is answered, so
+// that the page can show how far it has got.
+const report_ms = 50;
+
+function feed({ id, items, details }) {
+  let results = [];
+  let reported = performance.now();
+  for (const item of items) {
+    if (session.finished) break;
+    const before = session.state;
+    let reply;
+    if (item.end) {
+      reply = session.finish();
+    } else {
+      reply = session.feed(item.bytes !== undefined ? item.bytes : item.typed);
+    }
+    const result = { reply, state: session.state };
+    if (details && before === 'query' && item.typed !== undefined) {
+      result.answer = parts_of(item.typed);
+    }
+    results.push(result);
+    const now = performance.now();
+    if (now - reported >= report_ms) {
+      self.postMessage({ op: 'replies', id, results, done: false });
+      results = [];
+      reported = now;
+    }
+  }
+  self.postMessage({ op: 'replies', id, results, done: true, state: session.state });
+}
+
+// What the page shows beside an answer: its kind and text, the formula read,
+// and the hint, when the line's formula was read otherwise than a chemist
+// would write it: what was read, and a spelling of the whole line that is
+// read as meant.
+function parts_of(line) {
+  // A line this long gets neither a hint nor a table: neither would help,
+  // and working them out would add to the time the page waits.
+  if (line.length > 1000) return null;
+  const a = answer(line);
+  return { kind: a.kind, text: a.text, formula: a.formula, amount: a.amount, hint: hint_of(line, a) };
+}
+
+function hint_of(line, a) {
+  const f = a.formula;
+  if (a.kind === 'compound' && f && f.suggestion) {
+    // Read in part ("H2O" as H2), or whole with a letter's case folded
+    // ("CO2" as Co2, cobalt).
+    if (!f.readWhole) return { read: line.slice(0, f.readLength), suggestion: f.suggestion };
+    return { read: f.spaced, why: f.name || '', suggestion: f.suggestion };
+  }
+  const m = a.amount;
+  if (a.kind === 'amount' && m && m.suggestion) {
+    // The amount and its unit stay; the formula after them is respelled.
+    const head = /^\s*\S+\s+\S+\s+/.exec(line);
+    if (head === null) return null;
+    return { read: head[0] + m.formula, suggestion: head[0] + m.suggestion };
+  }
+  return null;
+}
+
+self.onmessage = async (event) => {
+  const m = event.data;
+  if (m.op === 'init') {
+    try {
+      await init(m.wasm);
+    } catch (e) {
+      self.postMessage({ op: 'failed', why: String(e && e.message ? e.message : e) });
+      return;
+    }
+    session = new Session();
+    self.postMessage({ op: 'ready', reply: session.start() });
+  } else if (m.op === 'feed') {
+    feed(m);
+  } else if (m.op === 'interrupt') {
+    self.postMessage({ op: 'interrupted', reply: session.interrupt(), state: session.state });
+  }
+};
