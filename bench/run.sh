@@ -33,9 +33,10 @@ while [ $# -gt 0 ]; do
 done
 
 # What the suite needs besides the build: Google Benchmark always, hyperfine
-# when it can be had (without it, whole-process timings use bench/runner.c).
+# when it can be had (without it, whole-process timings use bench/runner.c),
+# and the data benchmark's peers when they can be had.
 bench_packages=(libbenchmark-dev)
-optional_bench_packages=(hyperfine)
+optional_bench_packages=(hyperfine "${bench_peer_packages[@]}")
 ensure_packages "${build_packages[@]}" "${bench_packages[@]}"
 if [ "$(id -u)" -eq 0 ]; then
   (ensure_packages "${optional_bench_packages[@]}") || true
@@ -294,6 +295,82 @@ for case in long_formula:"5 MiB formula line" long_word:"5 MiB word" \
   eval "path_$name=$(field mean_s "$report")"
 done
 
+# The data benchmark: a table like the large public dumps, weighed in column
+# mode on one thread and on all of them, beside the best peers that Debian and
+# npm have, in the same run. The peers take the first 100,000 rows: they are
+# tens to hundreds of times slower.
+echo
+echo "== data benchmark (1000000 rows in the style of the public dumps, TSV with an id column)"
+data_rows=1000000
+"$tools/workload" dump $data_rows >"$data/dump.tsv"
+"$tools/workload" dump-spaced $data_rows >"$data/dump_spaced.tsv"
+head -n 100001 "$data/dump.tsv" >"$data/dump_100k.tsv"
+head -n 100001 "$data/dump_spaced.tsv" >"$data/dump_spaced_100k.tsv"
+if "$batch" --help | grep -q -- --notation; then
+  table_args=(--tsv --column formula --notation usual)
+  table_input=$data/dump.tsv
+  table_100k=$data/dump_100k.tsv
+  echo "formulas as the dumps write them (C22H22N5O2-), read with --notation usual"
+else
+  table_args=(--tsv --column formula)
+  table_input=$data/dump_spaced.tsv
+  table_100k=$data/dump_spaced_100k.tsv
+  echo "this build has no --notation: the same formulas spaced (C22 H22 N5 O2 -)"
+fi
+threads=$(nproc)
+rows_line() { printf '%-34s %10s rows/s  %8s s  %8s KiB peak\n' "$1" "$(calc "$2 / $3")" "$(calc "$3")" "$4"; }
+declare -A table_s table_rss
+for j in 1 8 "$threads"; do
+  table_s[$j]=$(mean_seconds "$table_input" "$batch" -j "$j" "${table_args[@]}" 2>/dev/null)
+  table_rss[$j]=$(field max_rss_kib "$("$tools/runner" -i "$table_input" -- "$batch" -j "$j" "${table_args[@]}" 2>/dev/null)")
+  rows_line "alembra-batch -j $j" $data_rows "${table_s[$j]}" "${table_rss[$j]}"
+done
+table_rss_100k=$(field max_rss_kib "$("$tools/runner" -i "$table_100k" -- "$batch" -j "$threads" "${table_args[@]}" 2>/dev/null)")
+printf '%-34s %8s KiB peak\n' "  the first 100000 rows, -j $threads" "$table_rss_100k"
+# once_seconds INPUT PROGRAM [ARGS...]: the wall time of one run.
+once_seconds() { field mean_s "$("$tools/runner" -n 1 -t 600 -i "$1" -- "${@:2}" 2>/dev/null)"; }
+peer_rows=100000
+if /usr/bin/python3 -c 'import periodictable' 2>/dev/null; then
+  peer_s=$(once_seconds "$data/dump_100k.tsv" /usr/bin/python3 "$root/bench/peers/periodictable_peer.py")
+  rows_line "python3-periodictable (Debian)" $peer_rows "$peer_s" "-"
+  peer_periodictable_s=$peer_s
+fi
+if command -v npm >/dev/null && mkdir -p "$build/bench-peers" &&
+  cp bench/peers/package.json "$build/bench-peers/" &&
+  (cd "$build/bench-peers" && npm install --no-audit --no-fund --silent >/dev/null 2>&1); then
+  peer_s=$(NODE_PATH=$build/bench-peers/node_modules once_seconds "$data/dump_100k.tsv" node \
+    "$root/bench/peers/mf_parser_peer.js")
+  rows_line "mf-parser (npm)" $peer_rows "$peer_s" "-"
+  peer_mf_s=$peer_s
+fi
+
+# Instructions a line (callgrind counts them the same on a busy machine as
+# on an idle one), on the first 100,000 lines of each workload.
+instructions=()
+if command -v valgrind >/dev/null; then
+  head -n 100000 "$mixed" >"$data/mixed_100k.txt"
+  head -n 100000 "$formulas" >"$data/formulas_100k.txt"
+  # per_line PROGRAM ARGS... < INPUT: the instructions it runs, per line.
+  per_line() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      sed -n 's/.*Collected : //p' | awk '{ print int($1 / 100000) }'
+  }
+  echo
+  echo "== instructions a line (callgrind, 100000 lines each)"
+  for w in mixed formulas; do
+    input=$data/${w}_100k.txt
+    bytes=$("$alembra" <"$input" | wc -c)
+    ir=$(per_line "$alembra" <"$input")
+    floor=$(per_line "$tools/floor_echo" "$bytes" 100000 <"$input")
+    printf '%-34s %10s   floor echo %s   ratio %s\n' "$w" "$ir" "$floor" "$(calc "$ir / $floor")"
+    instructions+=("$w:$ir:$floor")
+    if [ -n "$against" ]; then
+      other=$(per_line "$against" <"$input")
+      printf '%-34s %10s   ratio %s\n' "  the other build" "$other" "$(calc "$other / $floor")"
+    fi
+  done
+fi
+
 echo
 echo "== targets (ratio measured, goal beside it; nothing is asserted)"
 row() { printf '%-52s %10s   goal %s\n' "$1" "$2" "$3"; }
@@ -301,6 +378,10 @@ row "mixed lines/s / 1,000,000" "$(calc "$mixed_lines / $mixed_s / 1000000")" ">
 row "formula-weight lines/s / 83,000" "$(calc "$mixed_lines / $formula_s / 83000")" ">= 10"
 row "mixed time / floor echo time" "$(calc "$mixed_s / $mixed_echo_s")" "a small factor"
 row "formula-weight time / floor echo time" "$(calc "$formula_s / $formula_echo_s")" "a small factor"
+for entry in "${instructions[@]}"; do
+  IFS=: read -r w ir floor <<<"$entry"
+  row "$w instructions a line / floor echo's" "$(calc "$ir / $floor")" "<= 2.5"
+done
 row "query lines: batch lines/s / console lines/s" "$(calc "$queries_s / $queries_batch_s")" ">= 1"
 row "query lines: batch --json lines/s / console lines/s" "$(calc "$queries_s / $queries_json_s")" ">= 0.5"
 row "formula-weight: batch lines/s / console lines/s" "$(calc "$formula_s / $formula_batch_s")" ">= 1"
@@ -312,6 +393,15 @@ for name in formula_1mib formula_5mib formula_20mib word_20mib; do
   v=per_byte_$name
   row "$name bytes per input byte" "${!v}" "a few (<= 4)"
 done
+row "data: rows/s on one thread / 2,000,000" "$(calc "$data_rows / ${table_s[1]} / 2000000")" ">= 1"
+row "data: 8 threads / one thread" "$(calc "${table_s[1]} / ${table_s[8]}")" ">= 6"
+row "data: $threads threads / one thread" "$(calc "${table_s[1]} / ${table_s[$threads]}")" "as many as the cores free"
+row "data: peak memory at 1000000 rows / at 100000" "$(calc "${table_rss[$threads]} / $table_rss_100k")" "1"
+[ -z "${peer_periodictable_s:-}" ] ||
+  row "data: rows/s / python3-periodictable's" "$(calc "$data_rows / ${table_s[1]} / ($peer_rows / $peer_periodictable_s)")" "> 1"
+[ -z "${peer_mf_s:-}" ] ||
+  row "data: rows/s / mf-parser's" "$(calc "$data_rows / ${table_s[1]} / ($peer_rows / $peer_mf_s)")" "> 1"
+row "query lines: batch --json / batch plain" "$(calc "$queries_batch_s / $queries_json_s")" ">= 0.7"
 if [ -n "$against" ]; then
   row "mixed time / the other build's" "$(calc "$mixed_s / $against_mixed_s")" "<= 1"
   row "formula-weight time / the other build's" "$(calc "$formula_s / $against_formula_s")" "<= 1"

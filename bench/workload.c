@@ -292,6 +292,71 @@ static void long_amount(unsigned long digits) {
     fputs(" mg H2 O\n", stdout);
 }
 
+/* One formula as the large public compound dumps write them: unspaced, in
+ * Hill order (carbon, then hydrogen, then the others alphabetically; without
+ * carbon all alphabetically), a count after each element but 1, sometimes a
+ * trailing charge ("C22H22N5O2-", "C6H5O7-3", "C4H10N+"); with `spaced`, the
+ * elements apart by spaces as the console reads them ("C22 H22 N5 O2"). A few
+ * in a hundred cannot be read. */
+static void put_dump_formula(int spaced) {
+    static const char* const organic[] = {"B", "Br", "Cl", "F", "I", "K", "N", "Na", "O", "P",
+                                          "S", "Si"};
+    static const char* const inorganic[] = {"Al", "Ca", "Cl", "Cu", "Fe", "K", "Mg", "N", "Na",
+                                            "O", "P", "S", "Zn"};
+    const char* sep = spaced ? " " : "";
+    unsigned kind = below(100);
+    if (kind < 3) { /* unreadable: an unknown symbol, lower case, stray text */
+        static const char* const bad[] = {"C6H12O6?", "Xx2O", "c6h6", "C2H5Q", "CH3)2", ""};
+        fputs(bad[below(sizeof bad / sizeof bad[0])], stdout);
+        return;
+    }
+    unsigned used = 0; /* a bit per entry of the table in use */
+    const char* first = "";
+    if (kind < 88) {
+        unsigned c = 1 + below(40);
+        fputs("C", stdout);
+        if (c > 1) printf("%u", c);
+        unsigned h = below(2 * c + 3);
+        if (h > 0) printf(h > 1 ? "%sH%u" : "%sH", sep, h);
+        unsigned others = below(5);
+        for (unsigned i = 0; i < others; ++i) used |= 1u << below(12);
+        for (unsigned i = 0; i < 12; ++i) {
+            if (used & (1u << i)) {
+                unsigned n = 1 + (chance(50) ? 0 : below(8));
+                printf(n > 1 ? "%s%s%u" : "%s%s", sep, organic[i], n);
+            }
+        }
+    } else {
+        unsigned count = 1 + below(3);
+        for (unsigned i = 0; i < count; ++i) used |= 1u << below(13);
+        for (unsigned i = 0; i < 13; ++i) {
+            if (used & (1u << i)) {
+                unsigned n = 1 + (chance(50) ? 0 : below(6));
+                printf(n > 1 ? "%s%s%u" : "%s%s", first, inorganic[i], n);
+                first = sep;
+            }
+        }
+    }
+    if (chance(12)) { /* a trailing charge */
+        static const char* const charges[] = {"-", "+", "-2", "+2", "-3", "+3"};
+        printf("%s%s", spaced ? " " : "", charges[below(6)]);
+    }
+}
+
+/* The data benchmark's table: a header, then an id and a formula a row. */
+static void dump_rows(unsigned long rows, int spaced) {
+    fputs("id\tformula\n", stdout);
+    for (unsigned long i = 1; i <= rows; ++i) {
+        printf("%lu\t", i);
+        put_dump_formula(spaced);
+        putchar('\n');
+    }
+}
+
+static void dump(unsigned long rows) { dump_rows(rows, 0); }
+
+static void dump_spaced(unsigned long rows) { dump_rows(rows, 1); }
+
 int main(int argc, char** argv) {
     static const struct {
         const char* name;
@@ -299,7 +364,7 @@ int main(int argc, char** argv) {
     } kinds[] = {
         {"mixed", mixed},         {"queries", queries},         {"formulas", formulas},
         {"long-formula", long_formula}, {"long-word", long_word}, {"nested", nested},
-        {"long-amount", long_amount},
+        {"long-amount", long_amount}, {"dump", dump}, {"dump-spaced", dump_spaced},
     };
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -312,6 +377,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    fputs("usage: workload {mixed|queries|formulas|long-formula|long-word|nested|long-amount} N\n", stderr);
+    fputs("usage: workload {mixed|queries|formulas|long-formula|long-word|nested|long-amount"
+          "|dump|dump-spaced} N\n",
+          stderr);
     return 2;
 }

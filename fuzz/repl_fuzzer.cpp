@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "alembra/alembra.hpp"
-#include "session/text_interface.hpp"
+#include "io/lines.hpp"
 
 namespace alembra {
 
@@ -18,7 +18,7 @@ namespace {
 
 std::string run(std::string_view input) {
     session s;
-    return text_interface::run_to_end(s, input, "\x03");
+    return io::run_to_end(s, input, "\x03");
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string scratch;
         std::string out;
         // Values that need quoting or escaping, written after every record.
-        const columns::answer_columns appended{"1.5", "a,b", "say \"x\"", "tab\there\nand\\"};
-        const std::vector<std::string> appended_values = {"1.5", "a,b", "say \"x\"",
+        const columns::answer_columns appended{"1.5", "Ca (O H)2", "say, \"x\"",
+                                               "tab\there\nand\\"};
+        const std::vector<std::string> appended_values = {"1.5", "Ca (O H)2", "say, \"x\"",
                                                           "tab\there\nand\\"};
         while (std::optional<columns::record> r = records.next()) {
             if (r->too_long) continue;
@@ -87,9 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
 
             out.clear();
-            table::answer_row(r->text, r->unclosed_quote ? table::row_unclosed_quote : 0, how, 0,
-                              all.size() + 1, scratch, out);
-            require(out.ends_with('\n'));
+            for (alembra::notation n : {alembra::notation::console, alembra::notation::usual}) {
+                out.clear();
+                table::answer_row(r->text, r->unclosed_quote ? table::row_unclosed_quote : 0, how,
+                                  n, 0, all.size() + 1, scratch, out);
+                require(out.ends_with('\n'));
+            }
         }
     }
     close(fd);

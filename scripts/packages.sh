@@ -65,3 +65,6 @@ package_packages=(dpkg-dev file)
 # Debian's TypeScript compiler (tsc).
 web_packages=(emscripten node-acorn cmake make libboost-dev libfmt-dev)
 web_test_packages=(chromium chromium-driver python3-selenium node-typescript)
+# The peers of the benchmark suite's data benchmark, besides the npm package
+# it installs into its build directory (bench/peers/package.json).
+bench_peer_packages=(python3-periodictable)

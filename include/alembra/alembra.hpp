@@ -247,6 +247,14 @@ struct formula {
 // charge with no formula or too large, or text that follows the formula.
 result<formula> read_formula(std::string_view text, reading_options options = {}) noexcept;
 
+// The weight alone of a formula that takes up the whole text (spaces may
+// follow it), the number read_formula gives as formula::weight, for weighing
+// many formulas in a row: it works out nothing else (no name, composition,
+// Hill formula or suggestion), at a fraction of read_formula's cost. The
+// errors of read_formula, without a suggestion, and errc::invalid_input for a
+// formula that does not take up the whole text, pointing at what follows it.
+result<number> formula_weight(std::string_view text, reading_options options = {}) noexcept;
+
 // The suggestion that read_formula gives for the text in the console's
 // notation, also when no formula starts it ("NaCl": "Na Cl"); nothing when
 // the console reads the text whole as the usual notation does.
@@ -286,8 +294,8 @@ result<amount> convert_amount(std::string_view line, reading_options options = {
 
 enum class gas_law { boyle, charles, ideal_gas, combined_gas };
 
-// A quantity of a gas law: its short name, its label as the dialogue asks for
-// it, and its unit where the law fixes one.
+// A quantity of a gas law: its short name and its label as the dialogue asks
+// for it. The units are the dialogue's own (see quantities below).
 struct gas_quantity {
     std::string_view key;    // "p1"
     std::string_view label;  // "Pressure 1"

@@ -72,18 +72,13 @@ weighed weigh_all(const std::vector<std::string>& texts, bool usual, bool strict
     weighed out;
     out.weights.reserve(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        alembra::result<alembra::formula> f = alembra::read_formula(texts[i], options(usual));
-        std::optional<double> w;
-        if (f && f->read_whole) w = f->weight.value;
+        alembra::result<alembra::number> r = alembra::formula_weight(texts[i], options(usual));
+        std::optional<double> w = r ? r->value : std::nullopt;
         if (!w && !out.first_error) {
-            error_tuple e = f ? error_tuple{"invalid_input",
-                                            f->read_whole ? "The formula weighs more than a "
-                                                            "double holds."
-                                                          : "The formula does not take up the "
-                                                            "whole text.",
-                                            f->read_length, texts[i].size() - f->read_length}
-                              : to_tuple(f.error());
-            out.first_error.emplace(i, std::move(e));
+            out.first_error.emplace(
+                i, r ? error_tuple{"invalid_input", "the formula weighs more than a double holds",
+                                   0, 0}
+                     : to_tuple(r.error()));
             if (strict) return out;
         }
         out.weights.push_back(w.value_or(NAN));

@@ -85,11 +85,8 @@ std::optional<double> nearest_double(std::string_view printed) {
 number to_number(const values::Number& n, std::string_view printed) {
     number out;
     out.text = printed;
-    try {
-        out.value = n.is_float() ? nearest_double(printed) : values::to_float64(n);
-    } catch (const values::arithmetic_error&) {
-        // beyond a double's range: the text alone
-    }
+    // Beyond a double's range: the text alone.
+    out.value = n.is_float() ? nearest_double(printed) : values::nearest_float64(n);
     return out;
 }
 
@@ -480,6 +477,34 @@ result<formula> read_formula(std::string_view text, reading_options options) noe
                 return read_usual_formula(text);
         }
         return error_of(errc::invalid_input, "no such notation");
+    });
+}
+
+result<number> formula_weight(std::string_view text, reading_options options) noexcept {
+    return guarded<number>([&]() -> result<number> {
+        std::optional<usual_notation::outcome> usual;
+        std::string_view spelled = text;
+        if (options.notation == notation::usual) {
+            usual.emplace(usual_notation::read(text));
+            if (usual->error) return usual_error(*usual->error);
+            spelled = usual->formula->spelling;
+        }
+        read_result r = read_text(spelled);
+        if (!r.is_formula() || !r.found.weight) {
+            // The rare way: read_formula's own error, told once.
+            result<formula> f = read_formula(text, options);
+            error e = f ? too_heavy(text) : f.error();
+            e.suggestion.reset();
+            return e;
+        }
+        if (!only_spaces_after(spelled, r.length)) {
+            const std::size_t end = without_trailing_spaces(text).size();
+            return error_of(errc::invalid_input,
+                            "only " + usual_notation::quoted(text.substr(0, r.length)) +
+                                " of the text is a formula",
+                            r.length, end - r.length);
+        }
+        return to_number(*r.found.weight);
     });
 }
 

@@ -426,25 +426,14 @@ alembra_status alembra_weigh(const char* text, size_t size, alembra_notation not
     *weight = NAN;
     const std::optional<std::string_view> t = text_argument(text, size);
     if (!t) return null_argument(error, "text");
-    try {
-        alembra_formula f;
-        const alembra_status status = read_formula(*t, notation, f, error);
-        if (status != ALEMBRA_OK) return status;
-        if (!f.f.read_whole) {
-            const std::size_t end = t->find_last_not_of(' ') + 1;
-            return fail(error, ALEMBRA_INVALID_INPUT,
-                        "The formula does not take up the whole text.", f.f.read_length,
-                        end - f.f.read_length);
-        }
-        if (!f.f.weight.value) {
-            return fail(error, ALEMBRA_INVALID_INPUT,
-                        "The formula weighs more than a double holds.");
-        }
-        *weight = *f.f.weight.value;
-        return succeed(error);
-    } catch (...) {
-        return out_of_memory(error);
+    if (!valid_notation(notation)) return bad_notation(error);
+    const alembra::result<alembra::number> w = alembra::formula_weight(*t, options_of(notation));
+    if (!w) return from_error(error, w.error());
+    if (!w->value) {
+        return fail(error, ALEMBRA_INVALID_INPUT, "the formula weighs more than a double holds");
     }
+    *weight = *w->value;
+    return succeed(error);
 }
 
 // --- amounts

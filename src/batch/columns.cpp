@@ -61,7 +61,17 @@ std::size_t csv_field(std::string_view text, std::size_t from, std::string_view&
 }
 
 bool needs_csv_quotes(std::string_view value) {
-    return value.find_first_of(",\"\r\n") != std::string_view::npos;
+    for (char c : value) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
+bool needs_tsv_escapes(std::string_view value) {
+    for (char c : value) {
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\\') return true;
+    }
+    return false;
 }
 
 void append_value(std::string& out, format how, std::string_view value) {
@@ -79,7 +89,7 @@ void append_value(std::string& out, format how, std::string_view value) {
         out += '"';
         return;
     }
-    if (value.find_first_of("\t\n\r\\") == std::string_view::npos) {
+    if (!needs_tsv_escapes(value)) {
         out.append(value);
         return;
     }
@@ -236,8 +246,13 @@ std::vector<std::string> fields(std::string_view text, format how) {
 
 void append_row(std::string& out, std::string_view text, format how, const answer_columns& a) {
     out.append(text);
-    append_value(out, how, a.weight);
-    append_value(out, how, a.formula);
+    // A weight is digits, a point, a sign and an exponent; a formula in the
+    // console's spelling symbols, counts, spaces and parentheses: neither
+    // needs quotes or escapes.
+    out += separator(how);
+    out.append(a.weight);
+    out += separator(how);
+    out.append(a.formula);
     append_value(out, how, a.compound_name);
     append_value(out, how, a.error);
     out += '\n';

@@ -87,6 +87,7 @@ std::vector<std::string> fields(std::string_view text, format how);
 
 // The appended columns of one row.
 struct answer_columns {
+    // The two that need neither quotes nor escapes, whatever the format.
     std::string_view weight;         // the formula weight, as the console prints it
     std::string_view formula;        // the formula in the console's spelling
     std::string_view compound_name;  // the common name, when Alembra knows one
@@ -94,9 +95,9 @@ struct answer_columns {
 };
 
 // Appends one row: the record's own bytes, then the appended columns, each
-// after a separator, then "\n". A value is quoted in CSV where it holds a
-// ',', a '"', a CR or a LF; in TSV a tab, a line break, a CR and a backslash
-// are written "\t", "\n", "\r" and "\\".
+// after a separator, then "\n". The name and the error are quoted in CSV
+// where they hold a ',', a '"', a CR or a LF; in TSV a tab, a line break, a
+// CR and a backslash are written "\t", "\n", "\r" and "\\".
 void append_row(std::string& out, std::string_view text, format how, const answer_columns& a);
 
 // Appends the separators that make a record of have fields into one of

@@ -157,7 +157,8 @@ int run(const options::command_line& c) {
                            .column = c.column,
                            .header = c.header,
                            .quiet = c.quiet,
-                           .threads = threads});
+                           .threads = threads,
+                           .notation = c.notation});
     }
     if (c.what == options::action::answer_lines && c.lines.empty() && threads > 1) {
         return lines::answer_input({.json = c.json, .quiet = c.quiet, .notation = c.notation},

@@ -23,20 +23,24 @@ namespace {
 // row before it is written, rather than copied to a worker.
 constexpr std::size_t big_record = std::size_t{1} << 20;
 
-// The answer columns of a formula read by the console's grammar.
-bool formula_columns(std::string_view field, std::string& error, columns::answer_columns& a,
-                     std::optional<alembra::formula>& kept) {
-    alembra::result<alembra::formula> r = alembra::read_formula(field);
+// The answer columns of a formula read in the notation given.
+bool formula_columns(std::string_view field, alembra::notation notation, std::string& error,
+                     columns::answer_columns& a, std::optional<alembra::formula>& kept) {
+    alembra::result<alembra::formula> r = alembra::read_formula(field, {.notation = notation});
     if (!r) {
         error = r.error().message;
         a.error = error;
         return false;
     }
     kept = std::move(r).value();
-    if (!kept->read_whole) {
+    if (!kept->read_whole || kept->suggestion) {
         // What was read is not the field's formula: no weight is given for it.
-        error = "only " + report::shown(kept->normalized) + " was read";
-        if (kept->suggestion) error += "; try " + report::shown(*kept->suggestion);
+        if (!kept->hint.empty()) {
+            error = kept->hint;
+        } else {
+            error = "only " + report::shown(kept->normalized) + " was read";
+            if (kept->suggestion) error += "; try " + report::shown(*kept->suggestion);
+        }
         a.error = error;
         return false;
     }
@@ -47,8 +51,8 @@ bool formula_columns(std::string_view field, std::string& error, columns::answer
 }
 
 bool answer_row_unguarded(std::string_view text, std::uint8_t flags, columns::format how,
-                          std::size_t column, std::size_t fields, std::string& scratch,
-                          std::string& out) {
+                          alembra::notation notation, std::size_t column, std::size_t fields,
+                          std::string& scratch, std::string& out) {
     columns::answer_columns a;
     std::string error;
     std::optional<alembra::formula> kept;
@@ -60,7 +64,7 @@ bool answer_row_unguarded(std::string_view text, std::uint8_t flags, columns::fo
         a.error = "a quoted field is not closed";
     } else if (std::optional<std::string_view> field =
                    columns::field_at(text, how, column, scratch)) {
-        ok = formula_columns(*field, error, a, kept);
+        ok = formula_columns(*field, notation, error, a, kept);
     } else {
         error = "the row has no column " + std::to_string(column + 1);
         a.error = error;
@@ -73,11 +77,12 @@ bool answer_row_unguarded(std::string_view text, std::uint8_t flags, columns::fo
 
 }  // namespace
 
-bool answer_row(std::string_view text, std::uint8_t flags, columns::format how, std::size_t column,
-                std::size_t fields, std::string& scratch, std::string& out) {
+bool answer_row(std::string_view text, std::uint8_t flags, columns::format how,
+                alembra::notation notation, std::size_t column, std::size_t fields,
+                std::string& scratch, std::string& out) {
     const std::size_t mark = out.size();
     try {
-        return answer_row_unguarded(text, flags, how, column, fields, scratch, out);
+        return answer_row_unguarded(text, flags, how, notation, column, fields, scratch, out);
     } catch (const std::exception&) {  // memory ran out: the row, with that for its error
         out.resize(mark);
     }
@@ -132,7 +137,8 @@ int run(const settings& s) {
     std::size_t fields = 0;  // of the header, for a row that could not be held
     auto work = [&](unsigned thread, parallel::batch& b) {
         for (const parallel::batch::entry& e : b.entries) {
-            if (!answer_row(b.text(e), e.flags, s.how, *column, fields, scratch[thread], b.out)) {
+            if (!answer_row(b.text(e), e.flags, s.how, s.notation, *column, fields, scratch[thread],
+                            b.out)) {
                 ++b.unanswered;
             }
         }
@@ -174,7 +180,8 @@ int run(const settings& s) {
     // Answers a row here, after every row before it.
     auto answer_here = [&](std::string_view text, std::uint8_t flags) {
         if (!one_thread) workers.finish();
-        if (!answer_row(text, flags, s.how, *column, fields, scratch[threads], out.buffer())) {
+        if (!answer_row(text, flags, s.how, s.notation, *column, fields, scratch[threads],
+                        out.buffer())) {
             ++unread;
         }
         written();

@@ -4,6 +4,7 @@
 // error appended; on one thread or several, always in input order.
 #pragma once
 
+#include <alembra/alembra.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ struct settings {
     bool header = true;       // the first record names the columns
     bool quiet = false;       // no summary on standard error
     unsigned threads = 1;
+    alembra::notation notation = alembra::notation::console;  // of the formulas
 };
 
 // Reads the table and writes it with the appended columns. The exit status:
@@ -35,7 +37,10 @@ enum row_flags : std::uint8_t {
 };
 
 // Appends the row of a record with its answer columns: the formula in the
-// field at column (from 0), read as the console reads a formula. A record
+// field at column (from 0), read in the notation given. A formula that the
+// console's notation reads only in part, or reads with a letter's case
+// folded where the usual notation reads it otherwise ("CO2"), has not read
+// whole: its row gets no weight and the reading's hint for its error. A record
 // that could not be held is written as fields empty fields. True when the
 // formula read whole. scratch is storage kept from row to row.
 bool answer_row(std::string_view text, std::uint8_t flags, columns::format how, std::size_t column,

@@ -292,16 +292,9 @@ bool resolve(compound& c) {
             record && *record) {
             continue;  // resolved already
         }
-        const elements::element* e = nullptr;
-        if (const auto* word = std::get_if<elements::name_word>(&i.element)) {
-            e = elements::text_element(word->text);
-        } else {
-            try {
-                e = elements::get_element(i.element);
-            } catch (const values::error&) {
-                return false;  // a number that is no atomic number
-            }
-        }
+        const auto* word = std::get_if<elements::name_word>(&i.element);
+        const elements::element* e = word != nullptr ? elements::text_element(word->text)
+                                                     : elements::find_element(i.element);
         if (e == nullptr) return false;
         i.element = e;
     }

@@ -78,12 +78,24 @@ class symbol_slots {
     bool insert(std::string_view symbol, const element* e) {
         std::uint32_t key = symbol_key(symbol);
         if (key == 0) return false;
+        if (key < short_.size()) {
+            short_[key] = e;
+            return true;
+        }
         std::size_t i = start(key);
         while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) % slots_.size();
         slots_[i] = {key, e};
         return true;
     }
     const element* find(std::string_view text) const {
+        if (text.size() - 1 < 2) {  // one letter or two: symbol_key in line
+            const std::uint32_t a = letter_index(text[0]);
+            if (a > 25) return nullptr;
+            if (text.size() == 1) return short_[a + 1];
+            const std::uint32_t b = letter_index(text[1]);
+            if (b > 25) return nullptr;
+            return short_[(a + 1) << 5 | (b + 1)];
+        }
         std::uint32_t key = symbol_key(text);
         if (key == 0) return nullptr;
         for (std::size_t i = start(key); slots_[i].key != 0; i = (i + 1) % slots_.size()) {
@@ -93,11 +105,19 @@ class symbol_slots {
     }
 
    private:
+    // 0 to 25 for an ASCII letter in either case; above 25 for any other byte.
+    static std::uint32_t letter_index(char c) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(c | 0x20)) - 'a';
+    }
+
     struct slot {
         std::uint32_t key = 0;
         const element* e = nullptr;
     };
     std::size_t start(std::uint32_t key) const { return (key * 2654435761u >> 8) % slots_.size(); }
+    // A symbol of one or two letters, as almost every one is, is found by its
+    // key alone, which is below 2^10; the three-letter ones are probed for.
+    std::array<const element*, 1 << 10> short_{};
     std::array<slot, 512> slots_{};  // at most 512 symbols: far more than the table has
 };
 
@@ -294,23 +314,21 @@ const element* element_table::electronegativity_element(const values::Number& ta
                                      target);
 }
 
+const element* element_table::find_element(const designator& d) const {
+    if (const auto* record = std::get_if<const element*>(&d)) return *record;
+    if (const auto* text = std::get_if<std::string>(&d)) return text_element(*text);
+    if (const auto* word = std::get_if<name_word>(&d)) return text_element(word->text);
+    const values::Number& n = std::get<values::Number>(d);
+    return n.is_integer() ? atomic_number_element(n) : nullptr;
+}
+
 const element* element_table::get_element(const designator& d, get_element_options options) const {
-    const element* found = nullptr;
-    if (const auto* record = std::get_if<const element*>(&d)) {
-        found = *record;
-    } else if (const auto* text = std::get_if<std::string>(&d)) {
-        found = text_element(*text);
-    } else if (const auto* word = std::get_if<name_word>(&d)) {
-        found = text_element(word->text);
-    } else {
-        const values::Number& n = std::get<values::Number>(d);
-        if (!n.is_integer()) {
-            values::raise<values::type_error>(values::format(
-                values::to_text,
-                "get_element: ~S is none of element record, string, name word or integer", n));
-        }
-        found = atomic_number_element(n);
+    if (const auto* n = std::get_if<values::Number>(&d); n && !n->is_integer()) {
+        values::raise<values::type_error>(values::format(
+            values::to_text,
+            "get_element: ~S is none of element record, string, name word or integer", *n));
     }
+    const element* found = find_element(d);
     if (found == nullptr && options.error_p) not_found(d);
     return found;
 }
@@ -350,6 +368,9 @@ const element* electronegativity_element(const values::Number& target) {
 }
 const element* get_element(const designator& d, get_element_options options) {
     return element_table::builtin().get_element(d, options);
+}
+const element* find_element(const designator& d) {
+    return element_table::builtin().find_element(d);
 }
 
 }  // namespace alembra::elements

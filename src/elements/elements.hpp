@@ -119,8 +119,9 @@ class element_table {
     const element* atomic_weight_element(const values::Number& target) const;
     const element* boiling_point_element(const values::Number& target) const;
     const element* electronegativity_element(const values::Number& target) const;
-    // As the free get_element below, over this table.
+    // As the free get_element and find_element below, over this table.
     const element* get_element(const designator& d, get_element_options options = {}) const;
+    const element* find_element(const designator& d) const;
 
    private:
     struct state;
@@ -148,5 +149,9 @@ const element* electronegativity_element(const values::Number& target);
 // is found, unless error_p is set: then throws simple_error
 // "Element ~S not found". Throws type_error for a number that is no integer.
 const element* get_element(const designator& d, get_element_options options = {});
+// What get_element finds, for a caller that only needs to know whether the
+// designator names an element: nullptr also for a number that is no integer.
+// Never throws.
+const element* find_element(const designator& d);
 
 }  // namespace alembra::elements

@@ -133,9 +133,7 @@ std::string_view not_one_blank_message(law which) { return dialogue_of(which).no
 std::optional<Number> read_entry(std::string_view text) {
     try {
         return values::read_number(text);
-    } catch (const values::error&) {
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {  // the only error reading raises
         return std::nullopt;
     }
 }
@@ -155,13 +153,11 @@ std::size_t missing_quantity(std::span<const std::optional<Number>> entries) {
 std::optional<Number> solve(law which, std::span<const std::optional<Number>> entries) {
     ALEMBRA_ASSERT(entries.size() == gas_laws::quantities(which).size() &&
                    just_one_missing(entries));
-    try {
-        rootsolve::secant_result solved = rootsolve::rootsolve(residual_of(which, entries));
-        if (solved.estimate) return values::to_single(*solved.estimate);
-    } catch (const values::error&) {
-        // the result does not fit a single float
-    }
-    return std::nullopt;
+    const rootsolve::secant_result solved = rootsolve::rootsolve(residual_of(which, entries));
+    if (!solved.estimate) return std::nullopt;
+    const std::optional<float> single = values::nearest_float32(*solved.estimate);
+    if (!single) return std::nullopt;  // the root does not fit a single float
+    return Number::single_float(*single);
 }
 
 }  // namespace alembra::gas_laws

@@ -295,7 +295,130 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
     return items;
 }
 
+namespace {
+
+// The formulas that most lines hold, read in one pass without the matching
+// engine: elements and groups apart by spaces, each count right after its
+// element or group, nothing but spaces after the last item. On these the
+// grammar reads the whole text, and reports exactly what the pass reports.
+// Keep in sync with the rules of the grammar above; the test
+// FormulaGrammar.OnePassAgreesWithTheGrammar holds the two together.
+//
+//   simple: item $[space $space item] $space
+//   item:   { [letter $letter ?count] ["(" simple ")" ?count] }, followed by a
+//           space, ")" inside a group, or the end
+//   count:  1 to 18 digits
+class one_pass {
+   public:
+    explicit one_pass(std::string_view text) : t_(text) {}
+
+    // Whether the whole text is simple; then read_end is where its last item
+    // ends.
+    bool check(std::size_t& read_end) {
+        std::size_t depth = 0;
+        std::size_t i = 0;
+        for (;;) {
+            // An item, or the "(" of a group, which starts its items.
+            while (i < t_.size() && t_[i] == '(') {
+                if (++depth > max_group_depth) return false;  // the grammar raises its error
+                ++i;
+            }
+            if (i == t_.size() || !is_letter(t_[i])) return false;
+            while (i < t_.size() && is_letter(t_[i])) ++i;
+            if (!skip_count(i)) return false;
+            // The ")" of the groups that end here, each with its count.
+            while (i < t_.size() && t_[i] == ')') {
+                if (depth == 0) return false;
+                --depth;
+                ++i;
+                if (!skip_count(i)) return false;
+            }
+            if (depth == 0) read_end = i;
+            if (i == t_.size()) return depth == 0;
+            // t_[i] is a space: the next item, or trailing spaces.
+            while (i < t_.size() && t_[i] == ' ') ++i;
+            if (i == t_.size()) return depth == 0;
+            if (t_[i] == ')') {  // spaces before a group's ")"
+                if (depth == 0) return false;
+                while (i < t_.size() && t_[i] == ')') {
+                    if (depth == 0) return false;
+                    --depth;
+                    ++i;
+                    if (!skip_count(i)) return false;
+                }
+                if (depth == 0) read_end = i;
+                if (i == t_.size()) return depth == 0;
+                while (i < t_.size() && t_[i] == ' ') ++i;
+                if (i == t_.size()) return depth == 0;
+                if (t_[i] == ')') return false;  // no item between: left to the grammar
+            }
+        }
+    }
+
+    // Reports the items of a text that check found simple.
+    void report(formula_reader& reader) const {
+        std::size_t i = 0;
+        while (i < t_.size()) {
+            const char c = t_[i];
+            if (c == ' ') {
+                ++i;
+            } else if (c == '(') {
+                reader.open_group();
+                ++i;
+            } else if (c == ')') {
+                ++i;
+                reader.close_group(values::Number(count_at(i)));
+            } else {
+                const std::size_t start = i;
+                while (i < t_.size() && is_letter(t_[i])) ++i;
+                const std::string_view name = t_.substr(start, i - start);
+                reader.element(name, values::Number(count_at(i)));
+            }
+        }
+    }
+
+   private:
+    static constexpr bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+    static constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+    // Past the digits of a count at i, if any; false when what follows the
+    // item is not a space, a ")" or the end, or the count is too long or no
+    // whole number (which the grammar reads, or rejects, itself).
+    bool skip_count(std::size_t& i) const {
+        const std::size_t start = i;
+        while (i < t_.size() && is_digit(t_[i])) ++i;
+        if (i - start > values::max_int64_digits) return false;
+        return i == t_.size() || t_[i] == ' ' || t_[i] == ')';
+    }
+
+    // The count at i (1 where no digits stand), i moved past it.
+    std::int64_t count_at(std::size_t& i) const {
+        if (i == t_.size() || !is_digit(t_[i])) return 1;
+        std::int64_t v = 0;
+        while (i < t_.size() && is_digit(t_[i])) v = v * 10 + (t_[i++] - '0');
+        return v;
+    }
+
+    std::string_view t_;
+};
+
+}  // namespace
+
 bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end) {
+    if (!meta_debug) {
+        one_pass quick(string);
+        std::size_t end = 0;
+        if (quick.check(end)) {
+            quick.report(reader);
+            if (read_end != nullptr) *read_end = end;
+            return true;
+        }
+    }
+    return read_formula_by_grammar(string, reader, read_end);
+}
+
+bool read_formula_by_grammar(std::string_view string, formula_reader& reader,
+                             std::size_t* read_end) {
     grammar g(string, 0, std::string_view::npos, reader, read_end != nullptr);
     const bool whole_counts = g.run();
     if (read_end != nullptr) *read_end = g.read_end();

@@ -128,4 +128,10 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 // so that "H2O", read as H2, took up 2 characters.
 bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end = nullptr);
 
+// read_formula through the rules of the grammar alone, without the one pass
+// that read_formula takes first for the formulas that most lines hold: the
+// general path that the test of the two holds the pass against.
+bool read_formula_by_grammar(std::string_view string, formula_reader& reader,
+                             std::size_t* read_end = nullptr);
+
 }  // namespace alembra::compound_parsing

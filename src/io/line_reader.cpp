@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "io/descriptor.hpp"
+#include "io/lines.hpp"
 
 namespace alembra::io {
 
@@ -40,9 +41,7 @@ std::optional<input_line> line_reader::read_line() {
             if (newline != nullptr) {
                 const std::size_t end = static_cast<const char*>(newline) - buffer_;
                 consumed_ = end + 1;
-                std::string_view text = held().substr(start_, end - start_);
-                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-                return input_line{text};
+                return input_line{line_before_feed(held().substr(start_, end - start_))};
             }
         }
         const std::size_t unread = filled_ - start_;

@@ -198,6 +198,11 @@ Number to_single(const Number& n);
 Number to_double(const Number& n);
 float to_float32(const Number& n);
 double to_float64(const Number& n);
+// The same conversions for a caller that only needs to know whether the
+// value fits: nothing when it is too large for the kind. Throws nothing but
+// bad_alloc (a big value's rounding takes room).
+std::optional<float> nearest_float32(const Number& n);
+std::optional<double> nearest_float64(const Number& n);
 
 // Reads the first token of the text (after leading whitespace) as a number.
 // The token ends at whitespace, a parenthesis, ' " ; ` or a comma. Returns

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 #include "numbers/bignum.hpp"
 #include "numbers/number.hpp"
@@ -116,11 +117,54 @@ template double round_wide_ratio<double>(int128, int128);
 
 namespace alembra::values {
 
+namespace {
+
+using detail::big_integer_index;
+using detail::big_ratio_index;
+using detail::double_index;
 using detail::number_ops;
+using detail::single_index;
+using detail::small_integer_index;
+using detail::small_ratio_index;
+using detail::wide_integer_index;
+namespace big = detail::big;
+
+// Every kind but the big ones and a double is within the range of both float
+// kinds, where to_float never raises.
+template <class F>
+std::optional<F> nearest(const Number& n) {
+    const detail::number_rep& r = number_ops::of(n);
+    switch (r.index()) {
+        case big_integer_index:
+            return detail::nearest_float<F>(std::get<big_integer_index>(r)->value, big::integer(1));
+        case big_ratio_index: {
+            const detail::big_ratio& q = *std::get<big_ratio_index>(r);
+            return detail::nearest_float<F>(q.num, q.den);
+        }
+        case double_index:
+            if constexpr (std::is_same_v<F, float>) {
+                const auto f = static_cast<float>(std::get<double_index>(r));
+                if (!std::isfinite(f)) return std::nullopt;
+                return f;
+            } else {
+                return std::get<double_index>(r);
+            }
+        case single_index:
+        case small_integer_index:
+        case small_ratio_index:
+        case wide_integer_index:
+            return number_ops::to_float<F>(n);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 Number to_single(const Number& n) { return Number::single_float(to_float32(n)); }
 Number to_double(const Number& n) { return Number::double_float(to_float64(n)); }
 float to_float32(const Number& n) { return number_ops::to_float<float>(n); }
 double to_float64(const Number& n) { return number_ops::to_float<double>(n); }
+std::optional<float> nearest_float32(const Number& n) { return nearest<float>(n); }
+std::optional<double> nearest_float64(const Number& n) { return nearest<double>(n); }
 
 }  // namespace alembra::values

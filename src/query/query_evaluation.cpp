@@ -225,7 +225,52 @@ std::string parse_query_list(const query_parsing::query_parse_result& query) {
     return std::move(out.buffer());
 }
 
+namespace {
+
+// What the shape of a line leaves of the three attempts.
+enum class shape {
+    any,      // it starts with a number character (or is empty): every attempt in turn
+    word,     // letters only: an element, or after an error, a formula
+    formula,  // anything else: neither an amount nor a word, only a formula
+};
+
+// The amount grammar needs a number character first; a word is letters only
+// or number characters only. So a line that starts otherwise is sorted by
+// its first byte and, for a letter, by whether only letters follow. Keep in
+// sync with amount_query and number_or_letters; the test
+// QueryEvaluation.SortingByShapeAgreesWithTheAttemptsInTurn holds them
+// together.
+shape shape_of(std::string_view line) {
+    if (line.empty() || char_classes::query::number_char(line[0])) return shape::any;
+    if (!char_classes::query::nonspace_alphabetic_char(line[0])) return shape::formula;
+    for (char c : line) {
+        if (!char_classes::query::nonspace_alphabetic_char(c)) return shape::formula;
+    }
+    return shape::word;
+}
+
+}  // namespace
+
 answer_kind answer_query(std::string_view line, values::stream& out, scratch& s) {
+    switch (shape_of(line)) {
+        case shape::any:
+            return answer_query_in_turn(line, out, s);
+        case shape::word: {
+            s.parts() = answer_parts{};
+            outcome o = guarded([&] { return parse_element_query(line, out, s); }, out, s);
+            if (o != outcome::failed)
+                return o == outcome::answered ? answer_kind::element : answer_kind::none;
+            break;
+        }
+        case shape::formula:
+            s.parts() = answer_parts{};
+            break;
+    }
+    const outcome o = guarded([&] { return parse_compound_query(line, out, s); }, out, s);
+    return o == outcome::answered ? answer_kind::compound : answer_kind::none;
+}
+
+answer_kind answer_query_in_turn(std::string_view line, values::stream& out, scratch& s) {
     s.parts() = answer_parts{};
     answer_kind kind = answer_kind::none;
     outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading

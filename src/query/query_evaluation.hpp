@@ -80,6 +80,11 @@ enum class answer_kind { none, amount, element, compound };
 answer_kind answer_query(std::string_view line, values::stream& out, scratch& s);
 answer_kind answer_query(std::string_view line, values::stream& out);
 
+// As answer_query, by the three attempts in turn whatever the line's shape:
+// the general path, which answer_query takes only for a line that starts
+// with a number character, and the test of the two holds it against.
+answer_kind answer_query_in_turn(std::string_view line, values::stream& out, scratch& s);
+
 // The answer to a query line as typed; nothing when the line has none. Never
 // throws.
 std::optional<std::string> parse_query(std::string_view line);

@@ -61,32 +61,4 @@ inline std::span<const std::string_view> command_words() { return repl_command_w
 // The help text, 22 lines with no line break after the last.
 const std::string& help_string();
 
-// Feeds every line of the input to a session as the console reads a stream:
-// a CR just before a line break is dropped, a last line without a line break
-// is fed as it is, and the end of the input ends the session. A line equal to a non-empty
-// interrupt_line stands for Ctrl-C. Returns all the session wrote, the greeting first.
-template <class Session>
-std::string run_to_end(Session& s, std::string_view input, std::string_view interrupt_line = {}) {
-    std::string out(s.start());
-    std::size_t pos = 0;
-    while (!s.finished()) {
-        if (pos >= input.size()) {
-            out += s.finish_input();
-            break;
-        }
-        std::size_t newline = input.find('\n', pos);
-        std::string_view line;
-        if (newline == std::string_view::npos) {
-            line = input.substr(pos);
-            pos = input.size();
-        } else {
-            line = input.substr(pos, newline - pos);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            pos = newline + 1;
-        }
-        out += !interrupt_line.empty() && line == interrupt_line ? s.interrupt() : s.feed(line);
-    }
-    return out;
-}
-
 }  // namespace alembra::text_interface

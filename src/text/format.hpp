@@ -1,6 +1,6 @@
-// Formatted output: the one operation through which every text of the system
-// is written, a control string with directives expanded over arguments, into
-// a text buffer that its owner passes on.
+// Formatted output: a control string with directives expanded over
+// arguments, into a text buffer (a stream) that its owner passes on. The
+// answers write their fixed pieces into the same buffer directly.
 #pragma once
 
 #include <optional>

@@ -208,6 +208,46 @@ TEST(Api, UsualNotation) {
     EXPECT_EQ(wrong.error().offset, 7u);
 }
 
+// The weight alone is read_formula's weight, or an error where read_formula
+// has one or does not read the whole text.
+TEST(Api, FormulaWeightAlone) {
+    const alembra::reading_options usual{.notation = alembra::notation::usual};
+    const struct {
+        std::string_view text;
+        alembra::reading_options options;
+    } read[] = {{"H2 O", {}},          {"C6 H12 O6  ", {}}, {"Ca (O H)2", {}},
+                {"CuSO4*5H2O", usual}, {"SO4^2-", usual},   {"C22H22N5O2-", usual}};
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.text);
+        alembra::result<alembra::number> w = alembra::formula_weight(r.text, r.options);
+        ASSERT_TRUE(w) << w.error().message;
+        alembra::result<alembra::formula> f = alembra::read_formula(r.text, r.options);
+        EXPECT_EQ(w->text, f->weight.text);
+        EXPECT_EQ(w->value, f->weight.value);
+    }
+    const struct {
+        std::string_view text;
+        alembra::reading_options options;
+        errc code;
+        std::size_t offset, length;
+    } failed[] = {
+        {"H2O", {}, errc::invalid_input, 2, 1},      // read in part
+        {"H2 Xx", {}, errc::invalid_input, 3, 2},    // as read_formula
+        {"", {}, errc::not_found, 0, 0},             //
+        {"H2Xx", usual, errc::invalid_input, 2, 2},  //
+        {"H2 O junk", usual, errc::invalid_input, 5, 4},
+    };
+    for (const auto& f : failed) {
+        SCOPED_TRACE(f.text);
+        alembra::result<alembra::number> w = alembra::formula_weight(f.text, f.options);
+        ASSERT_FALSE(w);
+        EXPECT_EQ(w.error().code, f.code);
+        EXPECT_EQ(w.error().offset, f.offset);
+        EXPECT_EQ(w.error().length, f.length);
+        EXPECT_FALSE(w.error().suggestion);
+    }
+}
+
 // Each element's count, mass and share of the weight.
 TEST(Api, Composition) {
     alembra::result<alembra::formula> f = alembra::read_formula("C2 H5 O H");

@@ -100,6 +100,26 @@ class ColumnsAgainstPlainAnswers(unittest.TestCase):
                               b"H2 O\t18.01528\tH2 O\twater\t\n"
                               b"C H4\t16.042759\tC H4\tmethane\t\n")
 
+    def test_usual_notation_weighs_as_the_consoles_spelling(self):
+        dump = ["C22H22N5O2-", "C6H5O7-3", "C4H10N+", "CuSO4·5H2O", "Ca(OH)2", "H2O", "NaCl",
+                "CO2", "Fe3+", "[Fe(CN)6]3-", "C34 H32 Fe N4 O4", "Xx2O", "c6h6", "Ca(OH", ""]
+        table = "id\tformula\n" + "".join("%d\t%s\n" % (i, f) for i, f in enumerate(dump))
+        status, out, _ = run(["--tsv", "-q", "--notation", "usual"], table.encode())
+        self.assertEqual(status, 1)
+        rows = [l.split("\t") for l in out.decode().splitlines()[1:]]
+        self.assertEqual([r[1] for r in rows], dump)
+        whole = [r for r in rows if not r[-1]]
+        self.assertEqual(len(whole), 11)
+        # With a space after it, a formula of one symbol is no element word.
+        plain = ColumnsAgainstPlainAnswers.plain(self, [r[3] + " " for r in whole])
+        for row, record in zip(whole, plain):
+            with self.subTest(formula=row[1]):
+                self.assertEqual(record["compound"]["weight"]["text"], row[2])
+                self.assertEqual(record["compound"]["formula"], row[3])
+        for row in rows:
+            if row[-1]:
+                self.assertEqual(row[2:5], ["", "", ""])
+
     def test_empty_table_and_header_alone(self):
         self.assertEqual(run(["--csv"], b""), (0, b"", ""))
         self.assertEqual(run(["--csv"], b"formula\n"),
@@ -138,6 +158,7 @@ class ThreadsAgree(unittest.TestCase):
         csv_text = b"formula,id\n" + b"".join(
             b'"%s",%d\n' % (r.replace(b'"', b'""'), i) for i, r in enumerate(rows))
         self.agree(["--csv"], csv_text)
+        self.agree(["--tsv", "--notation", "usual"], tsv)
 
 
 class HostileTables(unittest.TestCase):

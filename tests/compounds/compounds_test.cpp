@@ -185,7 +185,11 @@ TEST_F(Compounds, ReadingStraightIntoTheAnswerMatchesTheParsedCompound) {
          {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx", "(O Xx)2", "Na Cl  Zz", "", "2 H",
           "H2.5 O", "H (Xx", "H (O Xx", "(O H)2 (Xx",
           "H"
-          "9999999999999999999999999999999999999999 (H"}) {
+          "9999999999999999999999999999999999999999 (H",
+          // Counts at the ends of 64 bits, and products past a float's range.
+          "H9223372036854775807 O", "(U9223372036854775807)9223372036854775807 H",
+          "((U9223372036854775807)9223372036854775807 Xx)", "H16777217 (O H)16777217", "H0 (O)0 Ne",
+          "U99999999999999999999 H2", "(H2 O)99999999999999999999"}) {
         texts.emplace_back(fixed);
     }
     std::size_t weighed = 0;

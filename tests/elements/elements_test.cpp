@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,6 +78,45 @@ TEST_F(ElementTable, SymbolAndNameLookUps) {
     EXPECT_EQ(elements::name_element("gold")->symbol(), "Au");
 }
 
+// The look-up by symbol, through its table indexed by the letters, finds
+// what a search of the records in their order finds, for every text of one
+// to three letters in both letter cases and a few that are no symbol.
+TEST_F(ElementTable, SymbolLookUpAgreesWithASearchOfTheRecords) {
+    auto searched = [](std::string_view text) {
+        return elements::find_element_if([&](const elements::element& e) {
+            const std::string_view symbol = e.symbol();
+            if (symbol.size() != text.size()) return false;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (std::tolower(static_cast<unsigned char>(symbol[i])) !=
+                    std::tolower(static_cast<unsigned char>(text[i]))) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    };
+    std::vector<std::string> texts = {"", "H2", "C ", " C", "@", "[", "`", "{", "Uuub", "\xc3\x89"};
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (char a : letters) {
+        texts.emplace_back(1, a);
+        for (char b : letters) {
+            texts.push_back({a, b});
+            if (a == 'u' || a == 'U' || b == 'x') {
+                for (char c : letters) texts.push_back({a, b, c});
+            }
+        }
+    }
+    std::size_t found = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const elements::element* e = elements::symbol_element(text);
+        EXPECT_EQ(e, searched(text));
+        if (e != nullptr) ++found;
+    }
+    // The symbols of one, two and three letters, each in every letter case.
+    EXPECT_EQ(found, 14u * 2 + 95u * 4 + 3u * 8);
+}
+
 TEST_F(ElementTable, AtomicNumberLookUpIsNumeric) {
     struct number_case {
         Number n;
@@ -126,6 +166,7 @@ TEST_F(ElementTable, GetElementDispatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(name_or_none(elements::get_element(c.d)), c.expected);
+        EXPECT_EQ(name_or_none(elements::find_element(c.d)), c.expected);
     }
     EXPECT_EQ(elements::get_element(krypton), krypton);
 }
@@ -136,6 +177,7 @@ TEST_F(ElementTable, GetElementRejectsNumbersThatAreNoIntegers) {
         SCOPED_TRACE(values::print_number(n));
         EXPECT_THROW(elements::get_element(n), values::type_error);
         EXPECT_THROW(elements::get_element(n, {.error_p = true}), values::type_error);
+        EXPECT_EQ(elements::find_element(n), nullptr);  // no element, and no error
     }
 }
 

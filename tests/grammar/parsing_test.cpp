@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -262,6 +264,119 @@ TEST_F(GrammarTrace, SilentWhenTheSwitchIsOff) {
     compound_parsing::meta_debug = false;
     parse_compound("Ca (O H)2 xyz 2");
     EXPECT_EQ(written(), "");
+}
+
+// What a reading of a formula reports, as a compact dump: "E(name count)",
+// "O" and "C(count)" for a group opened and closed, "D" for one dropped, then
+// what read_formula returned, how far it read, or the error it raised.
+class report_dump final : public compound_parsing::formula_reader {
+   public:
+    void element(std::string_view name, const values::Number& count) override {
+        text += "E(" + std::string(name) + " " + values::print_number(count) + ")";
+    }
+    void open_group() override { text += "O"; }
+    void close_group(const values::Number& count) override {
+        text += "C(" + values::print_number(count) + ")";
+    }
+    void drop_group() override { text += "D"; }
+    std::string text;
+};
+
+template <class Read>
+std::string reading(std::string_view line, Read read) {
+    report_dump d;
+    std::size_t end = 12345;
+    try {
+        const bool whole_counts = read(line, d, &end);
+        return d.text + (whole_counts ? " ok " : " bad count ") + std::to_string(end);
+    } catch (const values::error&) {
+        return d.text + " error";
+    }
+}
+
+// The one pass that reads the common formulas reports what the rules report,
+// on formulas made of the pieces that matter to it (names, counts of every
+// length, groups, spaces) and on the same texts with a byte changed.
+TEST(FormulaGrammar, OnePassAgreesWithTheGrammar) {
+    const std::string_view pieces[] = {
+        "H",
+        "He",
+        "C",
+        "O",
+        "Na",
+        "Cl",
+        "xyz",
+        "co",
+        "2",
+        "12",
+        "0",
+        "01",
+        "1",
+        "123456789012345678",
+        "1234567890123456789",
+        "2.5",
+        "1/2",
+        " ",
+        " ",
+        "  ",
+        "(",
+        ")",
+        "(",
+        ")",
+        "\t",
+        "-",
+        "+",
+        "\xc3\xa9",
+        "",
+    };
+    const char bytes[] = {' ', '(', ')', '2', 'H', '.', '/', '\t', '\0', 'a'};
+    std::mt19937 random(20261224);
+    auto pick = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    // Mostly well-formed: items apart by spaces, some of them groups.
+    auto simple = [&](auto& self, int depth) -> std::string {
+        std::string f;
+        const std::size_t items = 1 + pick(4);
+        for (std::size_t i = 0; i < items; ++i) {
+            if (i > 0) f += pick(5) == 0 ? "  " : " ";
+            if (depth < 3 && pick(4) == 0) {
+                f += "(" + self(self, depth + 1) + (pick(6) == 0 ? " )" : ")");
+            } else {
+                f += pieces[pick(7)];
+            }
+            if (pick(2) == 0) f += pieces[8 + pick(7)];
+        }
+        return f;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        std::string line;
+        switch (n % 3) {
+            case 0:
+                line = simple(simple, 0);
+                break;
+            case 1:
+                line = simple(simple, 0);
+                line[pick(line.size())] = bytes[pick(sizeof bytes)];
+                break;
+            default:
+                for (std::size_t k = pick(8); k > 0; --k) line += pieces[pick(std::size(pieces))];
+        }
+        if (pick(8) == 0) line += " ";
+        SCOPED_TRACE(line);
+        ASSERT_EQ(
+            reading(line, [](std::string_view t, compound_parsing::formula_reader& r,
+                             std::size_t* e) { return compound_parsing::read_formula(t, r, e); }),
+            reading(line,
+                    [](std::string_view t, compound_parsing::formula_reader& r, std::size_t* e) {
+                        return compound_parsing::read_formula_by_grammar(t, r, e);
+                    }));
+    }
+    // Deeper than the bound: the pass leaves it to the rules, which raise.
+    const std::string deep = std::string(1001, '(') + "H" + std::string(1001, ')');
+    EXPECT_EQ(reading(deep, [](std::string_view t, compound_parsing::formula_reader& r,
+                               std::size_t* e) { return compound_parsing::read_formula(t, r, e); }),
+              "" + std::string(1000, 'O') + " error");
 }
 
 }  // namespace

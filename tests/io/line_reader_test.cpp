@@ -1,5 +1,6 @@
-// Tests of the line reader: line breaks and carriage returns, lines longer
-// than a read, when it waits, and a line too long to hold.
+// Tests of the line reader and of the line rule it shares with texts in
+// memory: line breaks and carriage returns, lines longer than a read, when it
+// waits, and a line too long to hold.
 #include "io/line_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "io/lines.hpp"
 
 namespace alembra {
 
@@ -78,6 +81,11 @@ TEST(LineReader, LinesWithoutTheirLineBreaks) {
     for (const lines_case& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(read_all(c.input), c.lines);
+        // A text in memory is cut by the same rule.
+        std::vector<std::string> cut;
+        std::string_view rest = c.input;
+        while (auto line = io::next_line(rest)) cut.emplace_back(*line);
+        EXPECT_EQ(cut, c.lines);
     }
 }
 

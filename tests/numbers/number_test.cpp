@@ -637,6 +637,46 @@ void expect_nearest(const Number& exact, F result) {
     }
 }
 
+// The conversions that say whether a value fits give what to_float32 and
+// to_float64 give when it does, and nothing where those raise.
+TEST(NumberConversion, NearestFloatSaysWhetherTheValueFits) {
+    struct fit_case {
+        Number n;
+        bool fits_single;
+        bool fits_double;
+    };
+    const fit_case cases[] = {
+        {Number(3), true, true},
+        {Number::ratio(1, 3), true, true},
+        {big("1" + std::string(38, '0')), true, true},
+        {big("1" + std::string(39, '0')), false, true},
+        {Number::ratio(big("1" + std::string(60, '0')), 7), false, true},
+        {Number::ratio(1, big("1" + std::string(400, '0'))), true, true},  // to zero
+        {big("1" + std::string(309, '0')), false, false},
+        {dbl(1e39), false, true},
+        {dbl(-3e38), true, true},
+        {single(3e38f), true, true},
+        {two_to(127) - 1, true, true},
+    };
+    for (const fit_case& c : cases) {
+        SCOPED_TRACE(describe(c.n));
+        const std::optional<float> f = nearest_float32(c.n);
+        const std::optional<double> d = nearest_float64(c.n);
+        ASSERT_EQ(f.has_value(), c.fits_single);
+        ASSERT_EQ(d.has_value(), c.fits_double);
+        if (f) {
+            EXPECT_EQ(bits_of(*f), bits_of(to_float32(c.n)));
+        } else {
+            EXPECT_THROW(to_float32(c.n), arithmetic_error);
+        }
+        if (d) {
+            EXPECT_EQ(bits_of(*d), bits_of(to_float64(c.n)));
+        } else {
+            EXPECT_THROW(to_float64(c.n), arithmetic_error);
+        }
+    }
+}
+
 TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
     random_bits bits(0x9E3779B97F4A7C15u);
     auto next = [&bits] { return bits.next(); };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,43 @@ TEST(AnswerQuery, AttemptsInOrder) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.line);
         EXPECT_EQ(answer(r.line).kind, r.kind);
+    }
+}
+
+// A line sorted by its shape gets what the three attempts in turn give it,
+// the same kind, text and parts, on lines of every first byte: words, words
+// with one byte more, formulas, amounts and their pieces mixed.
+TEST(QueryEvaluation, SortingByShapeAgreesWithTheAttemptsInTurn) {
+    const std::string_view pieces[] = {"Kr",     "krypton", "Co",       "co2",  "C", " ",  "H4",
+                                       "(O H)2", "12",      "mg",       "3.5",  "/", "",   "\t",
+                                       "Xx",     "-",       "\xc3\xa9", "NaCl", ")", "1/2"};
+    std::vector<std::string> lines = {"", " Kr", "Kr ", "KR", "36", "12 mg H2", "(O H)2", "é"};
+    std::mt19937 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        for (std::size_t k = 1 + random() % 4; k > 0; --k)
+            line += pieces[random() % std::size(pieces)];
+        lines.push_back(std::move(line));
+    }
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        values::stream sorted_out;
+        values::stream in_turn_out;
+        query_evaluation::scratch sorted_parts;
+        query_evaluation::scratch in_turn_parts;
+        const answer_kind sorted = query_evaluation::answer_query(line, sorted_out, sorted_parts);
+        const answer_kind in_turn =
+            query_evaluation::answer_query_in_turn(line, in_turn_out, in_turn_parts);
+        ASSERT_EQ(sorted, in_turn);
+        ASSERT_EQ(sorted_out.buffer(), in_turn_out.buffer());
+        const query_evaluation::answer_parts& a = sorted_parts.parts();
+        const query_evaluation::answer_parts& b = in_turn_parts.parts();
+        EXPECT_EQ(a.element, b.element);
+        EXPECT_EQ(a.formula_length, b.formula_length);
+        EXPECT_EQ(a.formula_begin, b.formula_begin);
+        EXPECT_EQ(a.notes, b.notes);
+        EXPECT_EQ(a.weight.has_value(), b.weight.has_value());
+        EXPECT_EQ(a.amount.has_value(), b.amount.has_value());
     }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "alembra/alembra.hpp"
-#include "session/text_interface.hpp"
+#include "io/lines.hpp"
 
 namespace alembra {
 
@@ -30,7 +30,7 @@ std::string read_file(const fs::path& path) {
 
 std::string run_session(std::string_view input) {
     session s;
-    return text_interface::run_to_end(s, input);
+    return io::run_to_end(s, input);
 }
 
 struct transcript {
