@@ -47,6 +47,8 @@ const ui = {
   hint: $('hint'),
   hint_read: $('hint-read'),
   hint_why: $('hint-why'),
+  hint_said: $('hint-said'),
+  hint_unread: $('hint-unread'),
   hint_suggestion: $('hint-suggestion'),
   hint_use: $('hint-use'),
   abandon: $('abandon'),
@@ -466,7 +468,9 @@ function announce(reply, lines) {
   if (lines > 1) said = `${lines.toLocaleString('en')} lines answered. ${said}`;
   if (state === 'nothing') said += ' The session has ended.';
   if (!ui.hint.hidden) {
-    said += ` Hint: read as ${ui.hint_read.textContent}${ui.hint_why.textContent}; try ${ui.hint_suggestion.textContent}.`;
+    const read = ui.hint_said.hidden ? 'no formula read'
+      : `read as ${ui.hint_read.textContent}${ui.hint_why.textContent}`;
+    said += ` Hint: ${read}; try ${ui.hint_suggestion.textContent}.`;
   }
   ui.announcer.textContent = said;
 }
@@ -478,6 +482,9 @@ function show_hint(hint) {
   }
   ui.hint_read.textContent = hint.read;
   ui.hint_why.textContent = hint.why ? `, ${hint.why}` : '';
+  // Nothing read: the line was no formula at all in the console's spelling.
+  ui.hint_said.hidden = hint.read === '';
+  ui.hint_unread.hidden = hint.read !== '';
   ui.hint_suggestion.textContent = hint.suggestion;
   ui.hint.hidden = false;
 }

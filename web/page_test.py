@@ -412,6 +412,27 @@ def check_hint(page: Page, checks: Checks):
     checks.check(not page.shown("hint"), "no hint beside an element")
 
 
+def check_usual_hints(page: Page, checks: Checks):
+    """Formulas as chemists write them get the console's spelling as a hint:
+    read in part, read with a letter's case folded, no formula at all, and
+    the formula of an amount."""
+    cases = [
+        # line, what was read as shown (the quotes are the style's), the spelling offered
+        ("CO2", "Read as Co2, cobalt.", "C O2"),
+        ("NaCl", "No formula in the spaced spelling.", "Na Cl"),
+        ("18 g H2O", "Read as 18 g H2.", "18 g H2 O"),
+        ("CuSO4·5H2O", "No formula in the spaced spelling.", "Cu S O4 (H2 O)5"),
+    ]
+    page.load()
+    for line, read, suggestion in cases:
+        page.type_line(line)
+        shown = page.d.execute_script("""
+          const said = [...document.querySelectorAll('#hint > span')].filter((e) => !e.hidden);
+          return [!document.getElementById('hint').hidden, said.map((e) => e.textContent).join(''),
+                  document.getElementById('hint-suggestion').textContent];""")
+        checks.check(shown == [True, read, suggestion], f"a hint beside {line!r}", repr(shown))
+
+
 def check_text_stays_text(page: Page, checks: Checks):
     page.load()
     foreign = page.d.execute_script(
@@ -517,6 +538,13 @@ def check_answer_tools(page: Page, checks: Checks):
         "const done = arguments[0]; setTimeout(() => navigator.clipboard.readText().then(done, (e) => done(String(e))), 100);")
     checks.check(copied == "Compound: C6 H12 O6 (glucose, a simple sugar)\nFormula weight: 180.15768",
                  "the copy button copies its answer, without the prompt", repr(copied))
+    tables = page.d.execute_script("""
+      return [...document.querySelectorAll('#transcript table.composition')].map((t) =>
+        [...t.rows].map((r) => [...r.cells].map((c) => c.textContent)));""")
+    glucose = tables[0] if tables else []
+    checks.check(len(tables) >= 1 and glucose[0] == ["Element", "Count", "Mass (g/mol)", "Mass %"]
+                 and [row[0] for row in glucose[1:]] == ["C", "H", "O"],
+                 "a composition table under a formula's answer", repr(tables[:1]))
     checks.check(page.console_text().endswith(b"Formula weight: 2.0158801\n\n> "),
                  "the tables and buttons are no part of the console's bytes")
     audit(page, checks, "with answers, their tables and a hint")
@@ -740,6 +768,7 @@ def main():
             check_history(page, checks)
             check_dialogues(page, checks)
             check_hint(page, checks)
+            check_usual_hints(page, checks)
             check_text_stays_text(page, checks)
             check_first_visit(page, checks)
             check_answer_tools(page, checks)

@@ -17,7 +17,7 @@
 // answer's parts (for the hint and the composition). Whatever the engine
 // throws on its own (memory exhausted, a fault) is left to end the worker:
 // the page starts a new one.
-import { init, Session, answer } from './alembra/index.js';
+import { init, Session, answer, element, formula } from './alembra/index.js';
 
 let session = null;
 
@@ -64,20 +64,37 @@ function parts_of(line) {
   return { kind: a.kind, text: a.text, formula: a.formula, amount: a.amount, hint: hint_of(line, a) };
 }
 
+// The name of a formula's one element ("cobalt" for Co2), or ''.
+function element_name(f) {
+  const rows = f.composition || [];
+  if (rows.length !== 1) return '';
+  const e = element(rows[0].symbol);
+  return e ? e.name.toLowerCase() : '';
+}
+
 function hint_of(line, a) {
   const f = a.formula;
   if (a.kind === 'compound' && f && f.suggestion) {
     // Read in part ("H2O" as H2), or whole with a letter's case folded
     // ("CO2" as Co2, cobalt).
     if (!f.readWhole) return { read: line.slice(0, f.readLength), suggestion: f.suggestion };
-    return { read: f.spaced, why: f.name || '', suggestion: f.suggestion };
+    return { read: f.spaced, why: f.name || element_name(f), suggestion: f.suggestion };
+  }
+  if (a.kind === 'none') {
+    // No answer: a formula as chemists write it ("NaCl") gets its spelling.
+    try {
+      const usual = formula(line.trim(), { notation: 'usual' });
+      return { read: '', suggestion: usual.spaced };
+    } catch (e) {
+      return null;
+    }
   }
   const m = a.amount;
   if (a.kind === 'amount' && m && m.suggestion) {
-    // The amount and its unit stay; the formula after them is respelled.
+    // The suggestion is the whole line, its formula respelled; what was read
+    // is the amount and its unit before the formula read.
     const head = /^\s*\S+\s+\S+\s+/.exec(line);
-    if (head === null) return null;
-    return { read: head[0] + m.formula, suggestion: head[0] + m.suggestion };
+    return { read: (head === null ? '' : head[0]) + m.formula, suggestion: m.suggestion };
   }
   return null;
 }

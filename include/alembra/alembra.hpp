@@ -368,9 +368,12 @@ struct answer_view {
     // any other kind.
     std::size_t read_length = 0;
     // For a compound or amount answer, its suggestion and hint (as
-    // formula::suggestion and formula::hint); for a line without an answer,
-    // the suggestion of suggest_spelling. Empty when there is none, and
-    // always when memory ran out.
+    // formula::suggestion and formula::hint); for an element answer to a
+    // word that is its symbol in another letter case and a formula in the
+    // usual notation, the same ("NO": "N O", "read as No, nobelium; NO in
+    // the usual notation is N O"); for a line without an answer, the
+    // suggestion of suggest_spelling. Empty when there is none, and always
+    // when memory ran out.
     std::string_view suggestion;
     std::string_view hint;
 };
@@ -408,6 +411,10 @@ class answerer {
         std::optional<alembra::formula> formula;
         std::optional<alembra::amount> amount;
         std::optional<alembra::error> error;
+        // The answer's suggestion and hint, as answer_view gives them
+        // (those of the formula or amount, or an element's).
+        std::optional<std::string> suggestion;
+        std::string hint;
     };
     parts last_parts() const noexcept;
 
@@ -463,6 +470,15 @@ class session {
 
     awaiting state() const;
     bool finished() const { return state() == awaiting::nothing; }
+
+    // The structured parts of the answer to the last line fed, when it was
+    // a query at the "> " prompt: as answerer::last_parts gives them, the
+    // usual notation's suggestion and hint included ("H2O": the formula H2,
+    // with the suggestion "H2 O"), worked out from that one answer without
+    // answering the line again. All absent for any other line (a command, a
+    // dialogue's entry), for a line longer than 64 KiB, and when memory runs
+    // out.
+    answerer::parts last_parts() const noexcept;
 
    private:
     struct impl;

@@ -202,19 +202,21 @@ void append_string(std::string& out, std::string_view bytes) {
 
 void writer::string(std::string_view bytes) {
     character('"');
-    if (bytes.size() <= piece_size) {  // the common case: escaped in place
-        room(escaped_room(bytes.size()));
-        p_ = write_escaped(p_, bytes);
-    } else {
-        // A piece at a time, each escaped aside and added as long as it came
-        // out, so that the string grows by no more than what it holds.
-        char piece[escaped_room(piece_size)];
-        for (std::size_t i = 0; i < bytes.size();) {
-            const std::size_t end = piece_end(bytes, i);
-            raw({piece,
-                 static_cast<std::size_t>(write_escaped(piece, bytes.substr(i, end - i)) - piece)});
-            i = end;
+    // A text of one piece (the common case) is escaped in place; a longer
+    // one a piece at a time, each escaped aside and added as long as it came
+    // out, so that the string grows by no more than what it holds.
+    char piece[escaped_room(piece_size)];
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t end = piece_end(bytes, i);
+        const bool whole = end - i == bytes.size();
+        char* const to = whole ? room(escaped_room(bytes.size())) : piece;
+        char* const written = write_escaped(to, bytes.substr(i, end - i));
+        if (whole) {
+            p_ = written;
+        } else {
+            raw({piece, static_cast<std::size_t>(written - piece)});
         }
+        i = end;
     }
     character('"');
 }

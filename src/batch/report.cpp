@@ -439,7 +439,7 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
         } else if (formula_read &&
                    line.find_first_not_of(' ', a.read_length) != std::string_view::npos) {
             partly_read(err, line, answers, a.suggestion);
-        } else if (formula_read && !a.hint.empty()) {
+        } else if ((formula_read || a.kind == alembra::answer_kind::element) && !a.hint.empty()) {
             read_otherwise(err, line, a.hint);
         }
     }

@@ -32,7 +32,8 @@ bool folded(std::string_view symbol, std::string_view name) {
 }
 
 // Collects the counts level by level: a group's own list is multiplied by
-// its count when it closes, and forgotten when it is dropped.
+// its count when it closes, and forgotten when it is dropped. Each level
+// holds room for its distinct elements only, however long the formula.
 class counter final : public compound_parsing::formula_reader {
    public:
     counter() : levels_(1) {}
@@ -43,38 +44,40 @@ class counter final : public compound_parsing::formula_reader {
             unknown_ = true;
             return;
         }
-        add(levels_.back().elements, e, count);
-        levels_.back().folded.push_back({e, folded(e->symbol(), name)});
+        level& here = levels_.back();
+        add(here.elements, e, count);
+        here.any = true;
+        if (folded(e->symbol(), name)) add_once(here.folded, e);
     }
     void open_group() override { levels_.emplace_back(); }
     void close_group(const values::Number& count) override {
         level inner = std::move(levels_.back());
         levels_.pop_back();
+        level& here = levels_.back();
         for (const element_count& c : inner.elements)
-            add(levels_.back().elements, c.element, c.count * count);
-        for (const auto& f : inner.folded) levels_.back().folded.push_back(f);
+            add(here.elements, c.element, c.count * count);
+        for (const elements::element* e : inner.folded) add_once(here.folded, e);
+        here.any |= inner.any;
     }
     void drop_group() override { levels_.pop_back(); }
 
     std::optional<counted> result() && {
-        if (unknown_ || levels_.size() != 1 || levels_.front().folded.empty()) return std::nullopt;
+        if (unknown_ || levels_.size() != 1 || !levels_.front().any) return std::nullopt;
         counted out;
         out.elements = std::move(levels_.front().elements);
-        for (const auto& [e, was_folded] : levels_.front().folded) {
-            if (was_folded &&
-                std::find(out.folded.begin(), out.folded.end(), e) == out.folded.end()) {
-                out.folded.push_back(e);
-            }
-        }
+        out.folded = std::move(levels_.front().folded);
         return out;
     }
 
    private:
+    static void add_once(std::vector<const elements::element*>& to, const elements::element* e) {
+        if (std::find(to.begin(), to.end(), e) == to.end()) to.push_back(e);
+    }
+
     struct level {
         std::vector<element_count> elements;
-        // Every element item of the level in order, and whether its case was
-        // folded (an item with the count 0 has no count yet stands).
-        std::vector<std::pair<const elements::element*, bool>> folded;
+        std::vector<const elements::element*> folded;  // in the order they first stand
+        bool any = false;  // an element item at all (one with the count 0 included)
     };
     std::vector<level> levels_;
     bool unknown_ = false;

@@ -102,10 +102,63 @@ inline integer read(std::string_view digits, const std::vector<integer>& powers,
            read(digits.substr(split), powers, level - 1);
 }
 
+// Boost divides by the schoolbook method, in time the product of the
+// lengths of quotient and divisor: for a number near the digit bound the
+// halving of write() took seconds. Past this many bits a divisor is divided
+// by as a multiplication by its reciprocal (which Boost multiplies by
+// Karatsuba's method), computed once for each power.
+constexpr std::size_t schoolbook_bits = 8192;
+
+// floor(2^(2s) / p), s the bit length of p > 0: Newton's iteration from the
+// reciprocal of p's upper half, then exact by the remainder it leaves.
+inline integer reciprocal(const integer& p) {
+    const std::size_t s = bit_length(p);
+    const integer two_s = integer(1) << (2 * s);
+    if (s <= schoolbook_bits) return two_s / p;
+    // The upper h bits of p, whose reciprocal has about h good bits: one step
+    // doubles them, past s.
+    const std::size_t h = s / 2 + 64;
+    const integer x0 = reciprocal(p >> (s - h)) << (s - h);
+    integer x = 2 * x0 - ((p * x0 * x0) >> (2 * s));
+    // Invariant afterwards: 0 <= 2^(2s) - p * x < p.
+    integer rest = two_s - p * x;
+    while (rest.sign() < 0) {
+        --x;
+        rest += p;
+    }
+    while (rest >= p) {
+        ++x;
+        rest -= p;
+    }
+    return x;
+}
+
+// q and r of m / p, where m < p^2 and inverse == reciprocal(p). Barrett's
+// estimate of q from the upper bits of m falls short by at most 2.
+inline void divide_by(const integer& m, const integer& p, const integer& inverse, integer& q,
+                      integer& r) {
+    const std::size_t s = bit_length(p);
+    q = ((m >> (s - 1)) * inverse) >> (s + 1);
+    r = m - q * p;
+    while (r >= p) {
+        ++q;
+        r -= p;
+    }
+}
+
+// The reciprocals of the powers past schoolbook_bits (0 for the others).
+inline std::vector<integer> reciprocals_of(const std::vector<integer>& powers) {
+    std::vector<integer> inverses(powers.size());
+    for (std::size_t j = 0; j < powers.size(); ++j) {
+        if (bit_length(powers[j]) > schoolbook_bits) inverses[j] = reciprocal(powers[j]);
+    }
+    return inverses;
+}
+
 // Appends the digits of m >= 0, padded with zeros to `width` digits when
 // width is nonzero. Precondition: m < 10^(short_digits * 2^(level + 1)).
-inline void write(std::string& out, const integer& m, const std::vector<integer>& powers, int level,
-                  std::size_t width) {
+inline void write(std::string& out, const integer& m, const std::vector<integer>& powers,
+                  const std::vector<integer>& inverses, int level, std::size_t width) {
     if (level < 0) {
         const std::string text = m.str();
         if (width > text.size()) out.append(width - text.size(), '0');
@@ -113,14 +166,19 @@ inline void write(std::string& out, const integer& m, const std::vector<integer>
         return;
     }
     const std::size_t low = short_digits << level;
+    const auto j = static_cast<std::size_t>(level);
     integer q, r;
-    boost::multiprecision::divide_qr(m, powers[static_cast<std::size_t>(level)], q, r);
+    if (inverses[j].is_zero()) {
+        boost::multiprecision::divide_qr(m, powers[j], q, r);
+    } else {
+        divide_by(m, powers[j], inverses[j], q, r);
+    }
     if (q.is_zero() && width == 0) {
-        write(out, r, powers, level - 1, 0);
+        write(out, r, powers, inverses, level - 1, 0);
         return;
     }
-    write(out, q, powers, level - 1, width > low ? width - low : 0);
-    write(out, r, powers, level - 1, low);
+    write(out, q, powers, inverses, level - 1, width > low ? width - low : 0);
+    write(out, r, powers, inverses, level - 1, low);
 }
 
 }  // namespace decimal
@@ -143,7 +201,8 @@ inline void append_decimal(std::string& out, const integer& z) {
         return;
     }
     const std::vector<integer> powers = decimal::powers_for(digits);
-    decimal::write(out, m, powers, static_cast<int>(powers.size()) - 1, 0);
+    decimal::write(out, m, powers, decimal::reciprocals_of(powers),
+                   static_cast<int>(powers.size()) - 1, 0);
 }
 
 // Boost's binary algorithm takes a step for every bit of the larger operand,

@@ -9,6 +9,7 @@
 #include "gas/gas_laws.hpp"
 #include "numbers/number.hpp"
 #include "query/query_evaluation.hpp"
+#include "session/answer_details.hpp"
 #include "session/text_interface.hpp"
 #include "text/format.hpp"
 
@@ -43,11 +44,18 @@ struct session::impl {
     void take_menu_choice(std::optional<Number> choice);
     void conclude_dialogue();
     void end_of_answer();
+    void remember(query_evaluation::answer_kind k, std::string_view line);
+    answerer::parts last_parts();
 
     bool started_ = false;
     awaiting state_ = awaiting::query;
     values::stream out_;
     query_evaluation::scratch scratch_;
+    // The last query line and what answered it, for last_parts (kind none
+    // when the last line was no query).
+    std::string last_line_;
+    answer_kind last_kind_ = answer_kind::none;
+    bool last_was_query_ = false;
     gas_laws::law law_ = gas_laws::law::boyle;    // the dialogue under way
     std::vector<std::optional<Number>> entries_;  // its entries so far
 };
@@ -63,6 +71,7 @@ void session::impl::greet() {
 
 // A reply starts empty, after the greeting when nothing was greeted yet.
 void session::impl::begin_reply() {
+    last_was_query_ = false;
     out_.clear();
     greet();
 }
@@ -110,10 +119,10 @@ void session::impl::end_of_answer() {
 void session::impl::answer(std::string_view line) {
     std::optional<text_interface::command> c = text_interface::get_alembra_command(line);
     if (!c) {
-        if (query_evaluation::answer_query(line, out_, scratch_) ==
-            query_evaluation::answer_kind::none) {
-            out_.write(text_interface::bad_query_text);
-        }
+        const query_evaluation::answer_kind k =
+            query_evaluation::answer_query(line, out_, scratch_);
+        if (k == query_evaluation::answer_kind::none) out_.write(text_interface::bad_query_text);
+        remember(k, line);
         end_of_answer();
         return;
     }
@@ -143,6 +152,53 @@ void session::impl::answer(std::string_view line) {
             return start_dialogue(gas_laws::law::boyle);
         case text_interface::command::charles:
             return start_dialogue(gas_laws::law::charles);
+    }
+}
+
+// Keeps what last_parts needs: the kind, and the line itself when it is short
+// enough that keeping it costs next to nothing. Never throws, so that the
+// console's reply does not depend on it.
+void session::impl::remember(query_evaluation::answer_kind k, std::string_view line) {
+    constexpr std::size_t longest_kept = std::size_t{1} << 16;
+    if (line.size() > longest_kept) return;
+    try {
+        last_line_.assign(line);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    switch (k) {
+        case query_evaluation::answer_kind::amount:
+            last_kind_ = answer_kind::amount;
+            break;
+        case query_evaluation::answer_kind::element:
+            last_kind_ = answer_kind::element;
+            break;
+        case query_evaluation::answer_kind::compound:
+            last_kind_ = answer_kind::compound;
+            break;
+        case query_evaluation::answer_kind::none:
+            last_kind_ =
+                scratch_.parts().memory_ran_out ? answer_kind::out_of_memory : answer_kind::none;
+            break;
+    }
+    last_was_query_ = true;
+}
+
+answerer::parts session::impl::last_parts() {
+    if (!last_was_query_) return {};
+    try {
+        answer_details::advised d;
+        if (last_kind_ != answer_kind::out_of_memory) {
+            const query_evaluation::answer_kind k =
+                last_kind_ == answer_kind::amount     ? query_evaluation::answer_kind::amount
+                : last_kind_ == answer_kind::element  ? query_evaluation::answer_kind::element
+                : last_kind_ == answer_kind::compound ? query_evaluation::answer_kind::compound
+                                                      : query_evaluation::answer_kind::none;
+            answer_details::advise_console(k, scratch_.parts(), out_.buffer(), last_line_, d);
+        }
+        return answer_details::parts_of(last_kind_, scratch_.parts(), out_.buffer(), d);
+    } catch (const std::exception&) {
+        return {};
     }
 }
 
@@ -313,5 +369,9 @@ std::string_view session::interrupt() {
 }
 
 awaiting session::state() const { return impl_ ? impl_->state_ : awaiting::query; }
+
+answerer::parts session::last_parts() const noexcept {
+    return impl_ ? impl_->last_parts() : answerer::parts{};
+}
 
 }  // namespace alembra

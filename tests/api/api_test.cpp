@@ -282,6 +282,18 @@ TEST(Api, Hints) {
     EXPECT_EQ(amount->suggestion, std::string("44 g C O2"));
     EXPECT_EQ(amount->hint, "read as Co2, cobalt; CO2 in the usual notation is C O2");
 
+    // A word read as an element, its symbol in another letter case.
+    alembra::answerer answers;
+    const alembra::answer_view nobelium = answers.answer("NO");
+    EXPECT_EQ(nobelium.kind, alembra::answer_kind::element);
+    EXPECT_EQ(nobelium.suggestion, "N O");
+    EXPECT_EQ(nobelium.hint, "read as No, nobelium; NO in the usual notation is N O");
+    EXPECT_EQ(answers.last_parts().suggestion, std::string("N O"));
+    for (std::string_view word : {"No", "kr", "KR", "krypton", "36"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(answers.answer(word).hint, "");
+    }
+
     for (std::string_view same : {"C O2", "Co2", "h2 o", "carbon2 oxygen"}) {
         SCOPED_TRACE(same);
         alembra::result<alembra::formula> f = alembra::read_formula(same);
@@ -468,6 +480,41 @@ TEST(Api, AnswererAgreesWithTheSeparateCalls) {
     EXPECT_EQ(moved.answer("Kr").kind, alembra::answer_kind::element);
     EXPECT_FALSE(answers.last_parts().element);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(answers.answer("Kr").kind, alembra::answer_kind::element);
+}
+
+// The session's parts of the line it just answered are the answerer's, the
+// suggestion and hint included; a line that is no query has none.
+TEST(Api, SessionGivesThePartsOfItsAnswer) {
+    alembra::session s;
+    alembra::answerer answers;
+    for (std::string_view line : {"H2O", "CO2", "18 g H2O", "NaCl", "Kr", "C6 H12 O6", "xyz"}) {
+        SCOPED_TRACE(line);
+        s.feed(line);
+        answers.answer(line);
+        const alembra::answerer::parts got = s.last_parts();
+        const alembra::answerer::parts expected = answers.last_parts();
+        EXPECT_EQ(got.element.has_value(), expected.element.has_value());
+        ASSERT_EQ(got.formula.has_value(), expected.formula.has_value());
+        if (got.formula) {
+            EXPECT_EQ(got.formula->normalized, expected.formula->normalized);
+            EXPECT_EQ(got.formula->suggestion, expected.formula->suggestion);
+            EXPECT_EQ(got.formula->hint, expected.formula->hint);
+            EXPECT_EQ(got.formula->hill, expected.formula->hill);
+        }
+        ASSERT_EQ(got.amount.has_value(), expected.amount.has_value());
+        if (got.amount) {
+            EXPECT_EQ(got.amount->suggestion, expected.amount->suggestion);
+        }
+        ASSERT_EQ(got.error.has_value(), expected.error.has_value());
+        if (got.error) {
+            EXPECT_EQ(got.error->suggestion, expected.error->suggestion);
+        }
+    }
+    s.feed("boyle");
+    EXPECT_FALSE(s.last_parts().error);
+    s.feed("100");  // an entry of the dialogue
+    EXPECT_FALSE(s.last_parts().formula);
+    EXPECT_FALSE(s.last_parts().error);
 }
 
 TEST(Api, ReadEntry) {

@@ -404,13 +404,16 @@ class Diagnostics(unittest.TestCase):
         ])
 
     def test_capitals_read_as_another_element_and_amounts_read_in_part(self):
-        status, out, err = run(["CO2", "K NO3", "44 g CO2", "18 g H2O", "Co2", "C O2", "18 g H2 O"])
+        status, out, err = run(["CO2", "K NO3", "44 g CO2", "18 g H2O", "Co2", "C O2", "18 g H2 O",
+                                "NO", "HF", "Co", "kr"])
         self.assertEqual(status, 0)
         self.assertEqual(err.splitlines(), [
             "CO2: read as Co2, cobalt; CO2 in the usual notation is C O2",
             "K NO3: read as K No3, nobelium; K NO3 in the usual notation is K N O3",
             "44 g CO2: read as Co2, cobalt; CO2 in the usual notation is C O2",
             "18 g H2O: only H2 was read; try 18 g H2 O",
+            "NO: read as No, nobelium; NO in the usual notation is N O",
+            "HF: read as Hf, hafnium; HF in the usual notation is H F",
         ])
         _, out, _ = run(["--json", "18 g H2O", "CO2"])
         water, carbon_dioxide = records(out)

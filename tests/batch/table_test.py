@@ -251,6 +251,9 @@ class HostileTables(unittest.TestCase):
                 self.assertEqual(set(lines[1:3001]), {b"H2 O,18.01528,H2 O,water,"})
                 self.assertIn(lines[3001], (huge + b",,,,memory ran out",
                                             huge + b",,,,Memory ran out.",  # the library's error
+                                            # the row's place alone, when even its
+                                            # bytes cannot be copied again
+                                            b",,,,memory ran out",
                                             b",,,,the row is too long for the memory there is"))
                 self.assertEqual(set(lines[3002:-1]), {b"C H4,16.042759,C H4,methane,"})
 

@@ -312,12 +312,18 @@ TEST(NumberPrinting, BigIntegersAtEverySize) {
             EXPECT_TRUE(identical(read_number(digits).value(), n));
         }
     }
-    // 10^k - 1 and 10^k: all nines, then a one and all zeros.
-    const Number p = Number::power_of_ten(4096);
-    EXPECT_EQ(print_number(p - 1), std::string(4096, '9'));
-    EXPECT_EQ(print_number(p), "1" + std::string(4096, '0'));
-    EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
-              "1" + std::string(4095, '0') + "1/1" + std::string(4096, '0'));
+    // 10^k - 1 and 10^k: all nines, then a one and all zeros; past 8,192
+    // bits the halves are split by a reciprocal, whose estimate these put
+    // at its edges.
+    for (int k : {4096, 20000, 40960}) {
+        SCOPED_TRACE(k);
+        const Number p = Number::power_of_ten(k);
+        EXPECT_EQ(print_number(p - 1), std::string(k, '9'));
+        EXPECT_EQ(print_number(p), "1" + std::string(k, '0'));
+        EXPECT_EQ(print_number(p * p - 1), std::string(2 * k, '9'));
+        EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
+                  "1" + std::string(k - 1, '0') + "1/1" + std::string(k, '0'));
+    }
 }
 
 TEST(NumberArithmetic, Contagion) {

@@ -28,6 +28,17 @@ export class AlembraError extends Error {
   readonly code: ErrorCode;
   /** The text the call was given. */
   readonly input: string;
+  /** The part of the input to blame, in the string's units; both 0 where none is. */
+  readonly offset: number;
+  readonly length: number;
+}
+
+/** How a formula is written: "console" (elements apart: "C6 H12 O6"), or "usual" ("C6H12O6"). */
+export type Notation = 'console' | 'usual';
+
+export interface ReadOptions {
+  /** "console" when not given. */
+  readonly notation?: Notation;
 }
 
 /**
@@ -53,19 +64,35 @@ export interface Element {
   readonly boilingPoint: AlembraNumber | null;
 }
 
+/** One element of a formula: how many atoms, their mass and share of the weight. */
+export interface Component {
+  readonly symbol: string;
+  readonly count: AlembraNumber;
+  /** g/mol */
+  readonly mass: AlembraNumber;
+  /** Of the formula weight. */
+  readonly percent: AlembraNumber;
+}
+
 export interface Formula {
   /** The formula in the console's spelling: "C6 H12 O6". */
   readonly spaced: string;
   readonly name: string | null;
   readonly description: string | null;
-  /** g/mol */
+  /** g/mol, of the neutral formula when it has a charge. */
   readonly weight: AlembraNumber;
-  /** How many bytes (UTF-8) of the text the formula took up. */
+  /** In Hill order: "C6H12O6", and spaced: "C6 H12 O6". */
+  readonly hill: string;
+  readonly hillSpaced: string;
+  /** The charge written with the formula ("SO4^2-": -2); 0 when none. */
+  readonly charge: number;
+  /** How much of the text the formula took up, in the string's units. */
   readonly readLength: number;
   /** Whether nothing but spaces follows what was read. */
   readonly readWhole: boolean;
-  /** When not read whole: a spelling that is ("H2 O" for "H2O"). */
+  /** When the text was not read as written: a spelling that is ("H2 O" for "H2O"). */
   readonly suggestion: string | null;
+  readonly composition: readonly Component[];
 }
 
 export interface Amount {
@@ -74,7 +101,10 @@ export interface Amount {
   readonly grams: AlembraNumber | null;
   /** Of an ideal gas at 273.15 K and 101300 Pa. */
   readonly liters: AlembraNumber | null;
+  /** The formula in the console's spelling. */
   readonly formula: string;
+  /** When the formula was not read as written: the line respelled ("18 g H2 O"). */
+  readonly suggestion: string | null;
 }
 
 export type GasLaw = 'boyle' | 'charles' | 'idealgas' | 'ideal_gas' | 'combinedgas' | 'combined_gas';
@@ -102,10 +132,10 @@ export interface Answer {
 /** By symbol or name in any letter case, or atomic number; null when none. */
 export function element(designator: string | number): Element | null;
 export function elements(): Element[];
-/** Throws an AlembraError when the text starts with no formula that can be weighed. */
-export function formula(text: string): Formula;
+/** Throws an AlembraError when the text holds no formula that can be read and weighed. */
+export function formula(text: string, options?: ReadOptions): Formula;
 /** Throws an AlembraError when the line is no amount that can be converted. */
-export function amount(line: string): Amount;
+export function amount(line: string, options?: ReadOptions): Amount;
 /**
  * Solves the law for the one quantity left out of `values` (p1, v1, p2, v2
  * for boyle; t1, v1, t2, v2 for charles; p, v, n, temp for idealgas; t1, v1,

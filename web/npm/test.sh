@@ -21,4 +21,4 @@ echo "== the package's types, checked by tsc against a consumer"
 tsc -p tsconfig.json
 
 echo "== the package's tests"
-ALEMBRA_TRANSCRIPTS="$root/tests/transcripts" node --test ./*.test.mjs
+ALEMBRA_TRANSCRIPTS="$root/tests/transcripts" ALEMBRA_README="$root/README.md" node --test ./*.test.mjs

@@ -1,7 +1,7 @@
 // A consumer of the package's types: tsc --noEmit checks it against
 // index.d.ts as a TypeScript user's project would import it.
 import { init, element, elements, formula, amount, solve, answer, Session, AlembraError, version } from 'alembra';
-import type { AlembraNumber, Answer, ErrorCode, Formula, SessionState } from 'alembra';
+import type { AlembraNumber, Answer, Component, ErrorCode, Formula, Notation, SessionState } from 'alembra';
 
 export async function main(bytes: Uint8Array): Promise<string[]> {
   await init(bytes);
@@ -15,13 +15,18 @@ export async function main(bytes: Uint8Array): Promise<string[]> {
     const f: Formula = formula('C6 H12 O6');
     const weight: number | null = f.weight.value;
     out.push(f.spaced, f.name ?? '', String(weight), f.suggestion ?? '', String(f.readWhole));
+    const notation: Notation = 'usual';
+    const usual = formula('CuSO4·5H2O', { notation });
+    const rows: readonly Component[] = usual.composition;
+    out.push(usual.hill, usual.hillSpaced, String(usual.charge), ...rows.map((c) => `${c.symbol} ${c.percent.text}`));
   } catch (e) {
     if (e instanceof AlembraError) {
       const code: ErrorCode = e.code;
-      out.push(code, e.message, e.input);
+      out.push(code, e.message, e.input, String(e.offset + e.length));
     }
   }
-  const a = amount('12 mg H2');
+  const a = amount('18 g H2O', { notation: 'usual' });
+  out.push(a.suggestion ?? '');
   const grams: AlembraNumber | null = a.grams;
   out.push(grams?.text ?? 'NIL', a.formula);
   out.push(solve('boyle', { p1: 100, v1: '2', p2: null, v2: 4 }).text);

@@ -2,7 +2,8 @@
 // project of its own, imported by name, run by Node's test runner.
 //
 // ALEMBRA_TRANSCRIPTS names the folder of the console's transcripts, which a
-// session of the package must answer byte for byte alike.
+// session of the package must answer byte for byte alike; ALEMBRA_README the
+// project's README, whose example for Node must run as written.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -71,6 +72,48 @@ test('formulas: weight, name, what was read, and a spelling when read in part', 
   const water = alembra.formula('H2O');
   assert.deepEqual([water.spaced, water.readLength, water.readWhole, water.suggestion],
                    ['H2', 2, false, 'H2 O']);
+});
+
+test('formulas in the usual notation: spelling, weight, charge, Hill order and composition', () => {
+  const cases = [
+    // text, spaced, weight, charge, Hill, Hill spaced
+    ['H2O', 'H2 O', '18.01528', 0, 'H2O', 'H2 O'],
+    ['NaCl', 'Na Cl', '58.442474', 0, 'ClNa', 'Cl Na'],
+    ['CuSO4·5H2O', 'Cu S O4 (H2 O)5', '249.686', 0, 'CuH10O9S', 'Cu H10 O9 S'],
+    ['H₂O', 'H2 O', '18.01528', 0, 'H2O', 'H2 O'],
+    ['SO4^2-', 'S O4', '96.063599', -2, undefined, undefined],
+  ];
+  for (const [text, spaced, weight, charge, hill, hill_spaced] of cases) {
+    const f = alembra.formula(text, { notation: 'usual' });
+    assert.deepEqual([f.spaced, f.weight.text, f.charge], [spaced, weight, charge], text);
+    if (hill !== undefined) assert.deepEqual([f.hill, f.hillSpaced], [hill, hill_spaced], text);
+    // The same weight as the console's answer for the spaced spelling.
+    assert.equal(alembra.formula(spaced).weight.text, weight, text);
+  }
+  const water = alembra.formula('H2O', { notation: 'usual' }).composition;
+  assert.deepEqual(water.map((c) => [c.symbol, c.count.text, c.mass.text, c.percent.text]),
+                   [['H', '2', '2.0158801', '11.189836'], ['O', '1', '15.9994', '88.810165']]);
+  const salt = alembra.amount('18 g H2O', { notation: 'usual' });
+  assert.deepEqual([salt.formula, salt.moles.text], ['H2 O', '0.99915183']);
+  assert.throws(() => alembra.formula('H2O', { notation: 'chemists' }), TypeError);
+});
+
+test('errors point at the part to blame, in the string\'s units', () => {
+  const cases = [
+    // text, notation, code, offset, length
+    ['H2 Xx', 'console', 'invalid_input', 3, 2],
+    ['H₂Xx', 'usual', 'invalid_input', 2, 2],
+    ['(H2O', 'usual', 'invalid_input', 0, 1],
+    ['co2', 'usual', 'invalid_input', 0, 2],
+    ['é', 'usual', 'invalid_input', 0, 1],
+  ];
+  for (const [text, notation, code, offset, length] of cases) {
+    assert.throws(() => alembra.formula(text, { notation }), (e) => {
+      assert.ok(e instanceof alembra.AlembraError, text);
+      assert.deepEqual([e.code, e.offset, e.length, e.input], [code, offset, length, text], text);
+      return true;
+    });
+  }
 });
 
 test('formula and amount errors are AlembraErrors with a code', () => {
@@ -186,4 +229,19 @@ test('long and strange lines are answered, not fatal', () => {
   for (const line of lines) assert.equal(typeof s.feed(line), 'string');
   assert.ok(s.feed('Kr').startsWith('Krypton (Kr)'));
   s.close();
+});
+
+test('the README\'s example for Node runs as written and prints what it says',
+     { skip: !process.env.ALEMBRA_README }, async () => {
+  const readme = readFileSync(process.env.ALEMBRA_README, 'utf8');
+  const block = /```js\n([\s\S]*?)```/.exec(readme.slice(readme.indexOf('In Node:')));
+  assert.ok(block, 'the README has an example for Node');
+  const code = block[1];
+  // Each console.log with a comment after it prints the comment's text.
+  const said = code.split('\n').filter((l) => l.startsWith('console.log(') && l.includes('// '))
+    .map((l) => l.slice(l.indexOf('// ') + 3).trim());
+  assert.ok(said.length >= 4);
+  const { stdout } = await run(process.execPath, ['--input-type=module', '-e', code]);
+  const printed = stdout.split('\n');
+  for (const text of said) assert.ok(printed.includes(text), `${text} in ${stdout}`);
 });
