@@ -136,7 +136,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging_stage.cmake)
 # The changelog entry: the newest section of NEWS.md, its items as the
 # entry's items ("- " becomes "  * ", the lines that go on are indented to
-# match).
+# match). The section ends at the next "#", so its items hold none.
 file(READ ${PROJECT_SOURCE_DIR}/NEWS.md alembra_news)
 string(REGEX MATCH "\n## [^\n]*\n\n(- [^#]*)" alembra_news_items "${alembra_news}")
 if(NOT alembra_news_items)
@@ -145,6 +145,8 @@ endif()
 string(REGEX REPLACE "\n+$" "" alembra_news_items "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "(^|\n)- " "\\1  * " alembra_news_items "${alembra_news_items}")
 string(REGEX REPLACE "\n  ([^ *])" "\n    \\1" alembra_news_items "${alembra_news_items}")
+# CPack writes the entry into its configuration file inside double quotes.
+string(REPLACE "\"" "\\\"" alembra_news_items "${alembra_news_items}")
 set(CPACK_ALEMBRA_CHANGELOG_ENTRY "${alembra_news_items}")
 
 include(CPack)

@@ -5,7 +5,9 @@
 # the help text's address is the README it installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(bash scripts/package.sh | head -n 1)
+# The first path is the console's package. sed reads the rest too: head would
+# stop reading, and the listing's write would then fail the pipeline.
+deb=$(bash scripts/package.sh | sed -n 1p)
 echo "built $deb"
 
 # lintian says once, on standard error, that it would rather not run as root;
@@ -29,7 +31,7 @@ if [ -n "$unexpected" ]; then
 fi
 
 program=$work/root/usr/bin/alembra
-readme=$(printf 'help\n' | "$program" | sed -n 's/.*online at <file:\/\/\(.*\)>.*/\1/p' | head -n 1)
+readme=$(printf 'help\n' | "$program" | sed -n 's/.*online at <file:\/\/\(.*\)>.*/\1/p' | sed -n 1p)
 if [ -z "$readme" ] || [ ! -f "$work/root$readme" ]; then
   echo "the help text does not name the packaged README: '${readme}'"
   failed=1

@@ -1,13 +1,8 @@
 // Units, metric prefixes and the conversions between grams, moles and litres.
 #include "amounts/conversions.hpp"
 
-#include <array>
-#include <new>
-#include <unordered_map>
 #include <vector>
 
-#include "compounds/compound_names.hpp"
-#include "elements/elements.hpp"
 #include "support/error.hpp"
 #include "text/format.hpp"
 

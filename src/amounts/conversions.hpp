@@ -3,14 +3,12 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 
 #include "compounds/compounds.hpp"
 #include "grammar/query_parsing.hpp"
 #include "numbers/number.hpp"
-#include "text/format.hpp"
 
 namespace alembra::conversions {
 

@@ -3,9 +3,7 @@
 #include "compounds/compounds.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <variant>
 

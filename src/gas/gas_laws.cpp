@@ -6,7 +6,6 @@
 
 #include "gas/rootsolve.hpp"
 #include "support/assert.hpp"
-#include "support/error.hpp"
 
 namespace alembra::gas_laws {
 

@@ -39,7 +39,8 @@ std::optional<input_line> line_reader::read_line() {
         if (scanned < filled_) {
             const void* newline = std::memchr(buffer_ + scanned, '\n', filled_ - scanned);
             if (newline != nullptr) {
-                const std::size_t end = static_cast<const char*>(newline) - buffer_;
+                const auto end =
+                    static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_);
                 consumed_ = end + 1;
                 return input_line{line_before_feed(held().substr(start_, end - start_))};
             }
@@ -140,7 +141,8 @@ std::optional<input_line> line_reader::skip_rest_of_line(bool started) {
         if (newline == nullptr) continue;
         if (capacity_ > 0) {
             filled_ = n;
-            start_ = consumed_ = static_cast<const char*>(newline) - buffer_ + 1;
+            start_ = consumed_ =
+                static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_) + 1;
         }
         break;
     }

@@ -2,7 +2,6 @@
 // conversions, or the portable path that gives the same bytes without them.
 #include "numbers/float_text.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>

@@ -147,7 +147,8 @@ std::vector<std::string> read_all_with_little_memory(std::string_view text) {
     ::close(results[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     ::close(results[0]);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <thread>
@@ -301,7 +302,8 @@ TEST(NumberPrinting, RoundTrip) {
 // at the sizes where the conversions split a number in parts and with runs
 // of zeros where the parts meet.
 TEST(NumberPrinting, BigIntegersAtEverySize) {
-    for (std::size_t length : {19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
+    for (std::size_t length :
+         std::initializer_list<std::size_t>{19, 20, 1023, 1024, 1025, 2048, 2049, 4097, 30000}) {
         for (char middle : {'0', '9'}) {
             std::string digits = "7" + std::string(length - 2, middle) + "3";
             digits[length / 2] = '5';
