@@ -88,7 +88,34 @@ constexpr std::uint64_t ten_to_7 = 10000000, ten_to_8 = 100000000;
 
 // |f| * 10^k rounded to an integer, ties to even, when the exact product fits
 // 128-bit arithmetic (k from -38 to 30); nothing otherwise.
+std::optional<std::uint64_t> scaled_single_exactly(float f, int k);
+
+// As scaled_single_exactly, through one double operation where that decides
+// the integer: |f| is exact as a double, so is 10^k up to 10^22, and their
+// product or quotient is off the exact value by at most half a unit in the
+// last place, far less than the distance to the nearest half-integer unless
+// the exact value is at one (or a hair from it), which is left to the exact
+// path. Checked by the test NumberPrinting.SingleDigitsMatchCorrectRounding.
 std::optional<std::uint64_t> scaled_single(float f, int k) {
+    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (k >= -22 && k <= 22) {
+        const double m = std::fabs(static_cast<double>(f));
+        const double x = k >= 0 ? m * exact_powers[k] : m / exact_powers[-k];
+        if (x < 1e11) {  // else far off the guess: the exact path says so
+            const double whole = std::floor(x);
+            const double part = x - whole;  // exact: x is below 2^53
+            const double off = std::fabs(part - 0.5);
+            if (off > x * 0x1p-50) {
+                return static_cast<std::uint64_t>(whole) + (part > 0.5 ? 1 : 0);
+            }
+        }
+    }
+    return scaled_single_exactly(f, k);
+}
+
+std::optional<std::uint64_t> scaled_single_exactly(float f, int k) {
     std::uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
     std::uint64_t mantissa = bits & 0x7FFFFF;

@@ -761,12 +761,23 @@ std::pair<std::string, int> digits_of_printed(std::string printed) {
 // Single floats print the eight significant digits of their exact value,
 // as a correctly rounded decimal conversion gives them, across the range.
 TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
+    // Random bits across the range; then small odd multiples of powers of
+    // two, whose decimal digits end in 5 and are now and then exactly half
+    // way at the eighth digit (2^-12 is 0.000244140625).
+    std::vector<float> floats;
     std::uint32_t state = 12345;
     for (int i = 0; i < 200000; ++i) {
         state = state * 1664525u + 1013904223u;
         float f;
-        std::uint32_t bits = state;
-        std::memcpy(&f, &bits, sizeof f);
+        std::memcpy(&f, &state, sizeof f);
+        floats.push_back(f);
+    }
+    for (int m = 1; m < 4096; m += 2) {
+        for (int e = -60; e <= 60; ++e) floats.push_back(std::ldexp(static_cast<float>(m), e));
+    }
+    for (float f : floats) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
         if (!std::isfinite(f) || f == 0.0f) continue;
         char buf[32];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 7);
