@@ -177,6 +177,10 @@ enum class notation {
 
 struct reading_options {
     alembra::notation notation = alembra::notation::console;
+    // Whether formula::composition, hill and hill_spaced are worked out. A
+    // caller that wants only the weight, the spelling and the name (a table of
+    // a million formulas) leaves them out, which saves most of the reading.
+    bool composition = true;
 };
 
 // One element's part of a formula.

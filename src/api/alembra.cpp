@@ -158,7 +158,7 @@ error too_heavy(std::string_view text) {
 }
 
 // A formula of the console's notation from its reading.
-formula make_formula(read_result& r, std::string_view text) {
+formula make_formula(read_result& r, std::string_view text, bool composition) {
     formula out;
     out.normalized = std::move(r.printed);
     if (const compound_names::compound_notes* notes =
@@ -167,11 +167,11 @@ formula make_formula(read_result& r, std::string_view text) {
         out.description = notes->description;
     }
     out.weight = to_number(*r.found.weight);
-    add_composition(out, text, *r.found.weight);
+    if (composition) add_composition(out, text, *r.found.weight);
     return out;
 }
 
-result<formula> read_console_formula(std::string_view text) {
+result<formula> read_console_formula(std::string_view text, bool composition) {
     read_result r = read_text(text);
     error e;
     switch (r.found.found) {
@@ -191,7 +191,7 @@ result<formula> read_console_formula(std::string_view text) {
         e.suggestion = suggestion_for_unanswered(text);
         return e;
     }
-    formula out = make_formula(r, text.substr(0, r.length));
+    formula out = make_formula(r, text.substr(0, r.length), composition);
     out.read_length = r.length;
     out.read_whole = only_spaces_after(text, r.length);
     advice a = advise(text, out.normalized, r.length);
@@ -201,7 +201,7 @@ result<formula> read_console_formula(std::string_view text) {
     return out;
 }
 
-result<formula> read_usual_formula(std::string_view text) {
+result<formula> read_usual_formula(std::string_view text, bool composition) {
     usual_notation::outcome o = usual_notation::read(text);
     if (o.error) return usual_error(*o.error);
     const std::string& spelled = o.formula->spelling;
@@ -209,7 +209,7 @@ result<formula> read_usual_formula(std::string_view text) {
     ALEMBRA_ASSERT_MESSAGE(r.is_formula() && only_spaces_after(spelled, r.length),
                            "the console grammar reads the usual notation's spelling whole");
     if (!r.found.weight) return too_heavy(text);
-    formula out = make_formula(r, spelled);
+    formula out = make_formula(r, spelled, composition);
     out.charge = o.formula->charge;
     out.read_length = without_trailing_spaces(text).size();
     out.read_whole = true;
@@ -263,9 +263,9 @@ result<formula> read_formula(std::string_view text, reading_options options) noe
     return guarded<formula>([&]() -> result<formula> {
         switch (options.notation) {
             case notation::console:
-                return read_console_formula(text);
+                return read_console_formula(text, options.composition);
             case notation::usual:
-                return read_usual_formula(text);
+                return read_usual_formula(text, options.composition);
         }
         return error_of(errc::invalid_input, "no such notation");
     });

@@ -26,7 +26,8 @@ constexpr std::size_t big_record = std::size_t{1} << 20;
 // The answer columns of a formula read in the notation given.
 bool formula_columns(std::string_view field, alembra::notation notation, std::string& error,
                      columns::answer_columns& a, std::optional<alembra::formula>& kept) {
-    alembra::result<alembra::formula> r = alembra::read_formula(field, {.notation = notation});
+    alembra::result<alembra::formula> r =
+        alembra::read_formula(field, {.notation = notation, .composition = false});
     if (!r) {
         error = r.error().message;
         a.error = error;

@@ -263,6 +263,41 @@ TEST(Api, Composition) {
     EXPECT_EQ(f->hill_spaced, "C2 H6 O");
 }
 
+// Without the composition, a reading gives the rest as it is, and no
+// composition or Hill formula.
+TEST(Api, CompositionLeftOut) {
+    const struct {
+        std::string_view text;
+        alembra::notation notation;
+    } read[] = {{"C2 H5 O H", alembra::notation::console}, {"H2O", alembra::notation::console},
+                {"CO2", alembra::notation::console},       {"NaCl", alembra::notation::console},
+                {"CuSO4·5H2O", alembra::notation::usual},  {"C6H5O7-3", alembra::notation::usual},
+                {"[Fe(CN)6]3-", alembra::notation::usual}, {"Xx", alembra::notation::usual}};
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.text);
+        alembra::result<alembra::formula> all =
+            alembra::read_formula(r.text, {.notation = r.notation});
+        alembra::result<alembra::formula> some =
+            alembra::read_formula(r.text, {.notation = r.notation, .composition = false});
+        ASSERT_EQ(all.has_value(), some.has_value());
+        if (!all) {
+            EXPECT_EQ(all.error().message, some.error().message);
+            continue;
+        }
+        EXPECT_EQ(some->normalized, all->normalized);
+        EXPECT_EQ(some->weight.text, all->weight.text);
+        EXPECT_EQ(some->name, all->name);
+        EXPECT_EQ(some->charge, all->charge);
+        EXPECT_EQ(some->read_whole, all->read_whole);
+        EXPECT_EQ(some->suggestion, all->suggestion);
+        EXPECT_EQ(some->hint, all->hint);
+        EXPECT_FALSE(all->composition.empty());
+        EXPECT_TRUE(some->composition.empty());
+        EXPECT_EQ(some->hill, "");
+        EXPECT_EQ(some->hill_spaced, "");
+    }
+}
+
 // The usual notation's word on the console's reading: a part read, a case
 // folded, an amount's formula; nothing where both read alike.
 TEST(Api, Hints) {
