@@ -43,7 +43,8 @@ enum row_flags : std::uint8_t {
 // whole: its row gets no weight and the reading's hint for its error. A record
 // that could not be held is written as fields empty fields. True when the
 // formula read whole. scratch is storage kept from row to row.
-bool answer_row(std::string_view text, std::uint8_t flags, columns::format how, std::size_t column,
-                std::size_t fields, std::string& scratch, std::string& out);
+bool answer_row(std::string_view text, std::uint8_t flags, columns::format how,
+                alembra::notation notation, std::size_t column, std::size_t fields,
+                std::string& scratch, std::string& out);
 
 }  // namespace alembra::batch::table
