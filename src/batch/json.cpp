@@ -18,7 +18,7 @@ namespace {
 // on, other than the quote and the backslash.
 constexpr std::array<bool, 256> make_plain_bytes() {
     std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x7f; ++c) plain[c] = c != '"' && c != '\\';
+    for (int c = 0x20; c < 0x7f; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
     return plain;
 }
 constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();

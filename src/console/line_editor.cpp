@@ -118,7 +118,8 @@ void show_read_back(EditLine* el) {
     for (char& c : text) {
         if (!printable_ascii(static_cast<unsigned char>(c))) c = '?';
     }
-    if (text.size() > static_cast<std::size_t>(columns - 1)) text.resize(columns - 1);
+    const auto room = static_cast<std::size_t>(columns - 1);
+    if (text.size() > room) text.resize(room);
 
     const read_back_place at =
         place_read_back(columns, static_cast<int>(current_prompt.size()), static_cast<int>(length),
@@ -351,7 +352,8 @@ unsigned char search_history(EditLine* el, int) {
     columns = std::max(columns, 1);
     // Where the cursor is, in columns from the start of the prompt.
     int cursor = display_width(current_prompt) +
-                 display_width(std::wstring_view(line->buffer, line->cursor - line->buffer));
+                 display_width(std::wstring_view(
+                     line->buffer, static_cast<std::size_t>(line->cursor - line->buffer)));
     for (;;) {
         std::string shown;
         to_bytes(pattern.data(), static_cast<int>(pattern.size()), shown);
@@ -367,7 +369,8 @@ unsigned char search_history(EditLine* el, int) {
         write_all(home);
         el_set(el, EL_REFRESH);
         cursor = display_width(current_prompt) +
-                 display_width(std::wstring_view(line->buffer, line->lastchar - line->buffer));
+                 display_width(std::wstring_view(
+                     line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer)));
         wchar_t key = 0;
         if (el_wgetc(el, &key) <= 0) {  // Ctrl-C or the end of input
             current_prompt = prompt;

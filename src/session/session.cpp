@@ -32,12 +32,7 @@ void display_message(values::stream& out, std::string_view control, const Args&.
 // What a session holds between lines: the state of the loop, the dialogue
 // under way with its entries so far, and the room its replies are written in.
 struct session::impl {
-    std::string_view start();
-    std::string_view feed(std::string_view line);
-    std::string_view feed_unreadable();
-    std::string_view finish_input();
-    std::string_view interrupt();
-
+    void greet();
     void begin_reply();
     std::string_view reply() { return out_.buffer(); }
     void reply_unreadable();
@@ -65,56 +60,20 @@ struct session::impl {
     std::vector<std::optional<Number>> entries_;  // its entries so far
 };
 
-std::string_view session::impl::start() {
-    out_.clear();
-    if (!started_) {
-        started_ = true;
-        values::format(out_, "~&Welcome to Alembra ~A. Type \"help\" for help.~%",
-                       text_interface::version);
-        prompt_query();
-    }
-    return reply();
+// The welcome line and the first prompt, once.
+void session::impl::greet() {
+    if (started_) return;
+    started_ = true;
+    values::format(out_, "~&Welcome to Alembra ~A. Type \"help\" for help.~%",
+                   text_interface::version);
+    prompt_query();
 }
 
+// A reply starts empty, after the greeting when nothing was greeted yet.
 void session::impl::begin_reply() {
     last_was_query_ = false;
-    if (!started_) {
-        start();  // the greeting comes first
-    } else {
-        out_.clear();
-    }
-}
-
-std::string_view session::impl::feed(std::string_view line) {
-    begin_reply();
-    const std::size_t mark = out_.buffer().size();
-    try {
-        switch (state_) {
-            case awaiting::query:
-                answer(line);
-                break;
-            case awaiting::entry:
-                take_entry(gas_laws::read_entry(line));
-                break;
-            case awaiting::menu_choice:
-                take_menu_choice(gas_laws::read_entry(line));
-                break;
-            case awaiting::nothing:
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        // What this line wrote is taken back; it is answered as a line that
-        // cannot be read at all.
-        out_.buffer().resize(mark);
-        reply_unreadable();
-    }
-    return reply();
-}
-
-std::string_view session::impl::feed_unreadable() {
-    begin_reply();
-    reply_unreadable();
-    return reply();
+    out_.clear();
+    greet();
 }
 
 void session::impl::reply_unreadable() {
@@ -141,35 +100,6 @@ void session::impl::reply_unreadable() {
         } catch (const std::bad_alloc&) {
         }
     }
-}
-
-std::string_view session::impl::finish_input() {
-    begin_reply();
-    try {
-        // End of input inside a dialogue or the menu reads as blank entries.
-        while (state_ == awaiting::entry || state_ == awaiting::menu_choice) {
-            if (state_ == awaiting::entry) {
-                take_entry(std::nullopt);
-            } else {
-                take_menu_choice(std::nullopt);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    state_ = awaiting::nothing;
-    return reply();
-}
-
-std::string_view session::impl::interrupt() {
-    begin_reply();
-    if (state_ == awaiting::nothing) return reply();
-    entries_.clear();
-    try {
-        prompt_query();
-    } catch (const std::bad_alloc&) {
-        state_ = awaiting::query;
-    }
-    return reply();
 }
 
 // "~&> ", the prompt read most often, expanded here.
@@ -351,35 +281,91 @@ session& session::operator=(session&&) noexcept = default;
 
 namespace {
 
-// A session whose state could not be made (memory ran out, or it was moved
-// from) is made now; when that fails too, the call gives back nothing.
-template <class Impl, class Call>
-std::string_view with_state(std::unique_ptr<Impl>& state, Call&& call) {
+// The state of a session, made now when it could not be made before (memory
+// ran out, or the session was moved from); null when that fails too, and the
+// call then gives back nothing.
+template <class Impl>
+Impl* state_of(std::unique_ptr<Impl>& state) {
     if (!state) state.reset(new (std::nothrow) Impl);
-    if (!state) return {};
-    return call(*state);
+    return state.get();
 }
 
 }  // namespace
 
 std::string_view session::start() {
-    return with_state(impl_, [](impl& s) { return s.start(); });
+    impl* s = state_of(impl_);
+    if (s == nullptr) return {};
+    s->begin_reply();
+    return s->reply();
 }
 
 std::string_view session::feed(std::string_view line) {
-    return with_state(impl_, [line](impl& s) { return s.feed(line); });
+    impl* s = state_of(impl_);
+    if (s == nullptr) return {};
+    s->begin_reply();
+    const std::size_t mark = s->out_.buffer().size();
+    try {
+        switch (s->state_) {
+            case awaiting::query:
+                s->answer(line);
+                break;
+            case awaiting::entry:
+                s->take_entry(gas_laws::read_entry(line));
+                break;
+            case awaiting::menu_choice:
+                s->take_menu_choice(gas_laws::read_entry(line));
+                break;
+            case awaiting::nothing:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // What this line wrote is taken back; it is answered as a line that
+        // cannot be read at all.
+        s->out_.buffer().resize(mark);
+        s->reply_unreadable();
+    }
+    return s->reply();
 }
 
 std::string_view session::feed_unreadable() {
-    return with_state(impl_, [](impl& s) { return s.feed_unreadable(); });
+    impl* s = state_of(impl_);
+    if (s == nullptr) return {};
+    s->begin_reply();
+    s->reply_unreadable();
+    return s->reply();
 }
 
 std::string_view session::finish_input() {
-    return with_state(impl_, [](impl& s) { return s.finish_input(); });
+    impl* s = state_of(impl_);
+    if (s == nullptr) return {};
+    s->begin_reply();
+    try {
+        // End of input inside a dialogue or the menu reads as blank entries.
+        while (s->state_ == awaiting::entry || s->state_ == awaiting::menu_choice) {
+            if (s->state_ == awaiting::entry) {
+                s->take_entry(std::nullopt);
+            } else {
+                s->take_menu_choice(std::nullopt);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    s->state_ = awaiting::nothing;
+    return s->reply();
 }
 
 std::string_view session::interrupt() {
-    return with_state(impl_, [](impl& s) { return s.interrupt(); });
+    impl* s = state_of(impl_);
+    if (s == nullptr) return {};
+    s->begin_reply();
+    if (s->state_ == awaiting::nothing) return s->reply();
+    s->entries_.clear();
+    try {
+        s->prompt_query();
+    } catch (const std::bad_alloc&) {
+        s->state_ = awaiting::query;
+    }
+    return s->reply();
 }
 
 awaiting session::state() const { return impl_ ? impl_->state_ : awaiting::query; }

@@ -1,36 +1,11 @@
-// The command words and the help text.
+// The help text.
 #include "session/text_interface.hpp"
 
-#include <array>
-#include <span>
+#include <string>
 
 namespace alembra::text_interface {
 
 namespace {
-
-struct command_entry {
-    std::string_view word;
-    command value;
-};
-
-// Looked up in this order; each word must be the whole line.
-constexpr std::array<command_entry, 9> repl_commands = {{
-    {"quit", command::quit},
-    {"bye", command::quit},
-    {"help", command::help},
-    {"?", command::help},
-    {"idealgas", command::ideal_gas},
-    {"combinedgas", command::combined_gas},
-    {"boyle", command::boyle},
-    {"charles", command::charles},
-    {"law", command::law},
-}};
-
-constexpr std::array<std::string_view, repl_commands.size()> repl_command_words = [] {
-    std::array<std::string_view, repl_commands.size()> words{};
-    for (std::size_t k = 0; k < repl_commands.size(); ++k) words[k] = repl_commands[k].word;
-    return words;
-}();
 
 #ifndef ALEMBRA_HOME_PAGE
 #define ALEMBRA_HOME_PAGE "https://example.org/alembra"
@@ -63,15 +38,6 @@ std::string build_help_string() {
 }
 
 }  // namespace
-
-std::optional<command> get_alembra_command(std::string_view line) {
-    for (const auto& entry : repl_commands) {
-        if (entry.word == line) return entry.value;
-    }
-    return std::nullopt;
-}
-
-std::span<const std::string_view> command_words() { return repl_command_words; }
 
 const std::string& help_string() {
     static const std::string text = build_help_string();

@@ -320,11 +320,12 @@ TEST(NumberPrinting, BigIntegersAtEverySize) {
     for (int k : {4096, 20000, 40960}) {
         SCOPED_TRACE(k);
         const Number p = Number::power_of_ten(k);
-        EXPECT_EQ(print_number(p - 1), std::string(k, '9'));
-        EXPECT_EQ(print_number(p), "1" + std::string(k, '0'));
-        EXPECT_EQ(print_number(p * p - 1), std::string(2 * k, '9'));
+        const auto digits = static_cast<std::size_t>(k);
+        EXPECT_EQ(print_number(p - 1), std::string(digits, '9'));
+        EXPECT_EQ(print_number(p), "1" + std::string(digits, '0'));
+        EXPECT_EQ(print_number(p * p - 1), std::string(2 * digits, '9'));
         EXPECT_EQ(print_number(Number::ratio(p + 1, p)),
-                  "1" + std::string(k - 1, '0') + "1/1" + std::string(k, '0'));
+                  "1" + std::string(digits - 1, '0') + "1/1" + std::string(digits, '0'));
     }
 }
 
