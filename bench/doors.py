@@ -1,7 +1,8 @@
 """The speed of the library's doors for bulk work, each beside alembra-batch
 on the same lines in the same run: alembra.weights on 1,000,000 formulas
-(goal: at most 1.5 times batch's time), the SQLite function over a table of
-1,000,000 rows (goal: at most 2 times), and python3-periodictable on the same
+(goal: at most 1.5 times batch's time; both use a thread per processor), the
+SQLite function over a table of 1,000,000 rows (goal: at most 2 times batch on
+one thread, as SQLite calls it on one), and python3-periodictable on the same
 formulas (goal: alembra.weights at least 20 times faster). Each time is the
 best of a few runs, the programs taking turns.
 
@@ -60,10 +61,10 @@ def table(lines):
     return db
 
 
-def report(name, seconds, against, goal):
+def report(name, seconds, against, goal, which=""):
     ratio = seconds / against
     print(f"  {name:<38} {seconds:7.3f} s  {LINES / seconds / 1e6:5.2f} M/s  "
-          f"{ratio:5.2f} x batch  (goal: at most {goal} x)")
+          f"{ratio:5.2f} x batch{which}  (goal: at most {goal} x)")
 
 
 with_dir = os.path.join(build, "bench-data")
@@ -76,15 +77,20 @@ for notation, make in (("spaced", formula_lines.spaced), ("usual", formula_lines
     db = table(lines)
     options = ("--notation", "usual") if notation == "usual" else ()
     query = f"SELECT count(alembra_weight(formula, '{notation}')) FROM compounds"
-    batch_time, weights_time, sql_time = best(
+    batch_time, one_thread_time, weights_time, sql_time = best(
         batch_run(path, *options),
+        batch_run(path, "-j", "1", *options),
         lambda: alembra.weights(lines, notation=notation),
         lambda: db.execute(query).fetchone())
     print(f"== {LINES:,} formulas in the {notation} notation")
     print(f"  {'alembra-batch (the whole process)':<38} {batch_time:7.3f} s  "
           f"{LINES / batch_time / 1e6:5.2f} M/s")
+    print(f"  {'alembra-batch -j 1':<38} {one_thread_time:7.3f} s  "
+          f"{LINES / one_thread_time / 1e6:5.2f} M/s")
+    # alembra.weights runs on a thread per processor, as batch does; SQLite
+    # calls a function on one thread, so it is held against batch on one.
     report("alembra.weights (numpy array)", weights_time, batch_time, 1.5)
-    report("SQLite: alembra_weight on every row", sql_time, batch_time, 2)
+    report("SQLite: alembra_weight on every row", sql_time, one_thread_time, 2, " -j 1")
     if notation == "usual":
         import periodictable
         # periodictable reads no trailing charge: the neutral formulas.
