@@ -3,8 +3,10 @@
 # transcript tests, the built-in self-test and the installed package; the
 # same again under AddressSanitizer and UndefinedBehaviorSanitizer; the
 # threads test under ThreadSanitizer; the Debian packages (built, checked with
-# lintian, unpacked and run, outside programs built on the library's); the browser page, built with emscripten and
-# tested in headless Chromium; then each fuzz target for a fixed 60 seconds.
+# lintian, unpacked and run, outside programs built on the library's); the
+# engine's npm package, built with emscripten, installed from its tarball and
+# tested with Node's test runner, and the browser page tested in headless
+# Chromium; then each fuzz target for a fixed 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -37,7 +39,7 @@ echo "== Debian package"
 bash tests/package.sh
 bash tests/library_packages.sh
 
-echo "== the web page in headless Chromium"
+echo "== the npm package of the engine, and the web page in headless Chromium"
 bash web/test.sh
 
 echo "== fuzz targets, 60 seconds each"

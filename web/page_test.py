@@ -320,6 +320,9 @@ def check_many_lines(page: Page, checks: Checks):
     page.d.execute_script(WATCH)
     started = time.monotonic()
     page.d.execute_script(PASTE, "\n".join(lines) + "\n")
+    page.field().send_keys("Kr")
+    typed = page.value()
+    page.field().clear()
     page.idle()
     seconds = time.monotonic() - started
     watch = page.d.execute_script("return watch;")
@@ -329,6 +332,7 @@ def check_many_lines(page: Page, checks: Checks):
                  "" if got == expected.encode() else first_difference(expected.encode(), got))
     checks.check(watch["ticks"] >= 2, "the page yields to the event loop while it answers them",
                  f"{watch['ticks']} timer ticks got through")
+    checks.check(typed == "Kr", "the page takes keys while it answers them", repr(typed))
     print(f"info 100,000 pasted lines: answered in {seconds:.1f} s, longest time the page was "
           f"busy at once {watch['longest']:.0f} ms")
     page.type_line("Kr")
@@ -350,6 +354,7 @@ def check_history(page: Page, checks: Checks):
                  "Up and Down walk the history (no blank lines, no repeats) back to the draft",
                  repr(seen))
     field.send_keys(Keys.UP, Keys.ENTER)
+    page.idle()
     checks.check(page.console_text().endswith(b"> " + ANSWERS["12 mg H2"].encode() + b"> "),
                  "a line taken from the history is answered")
 
@@ -401,6 +406,7 @@ def check_hint(page: Page, checks: Checks):
     checks.check(page.value() == "H2 O", "clicking the hint puts its spelling into the input line",
                  repr(page.value()))
     page.field().send_keys(Keys.ENTER)
+    page.idle()
     checks.check(not page.shown("hint") and b"> Compound: H2 O (water" in page.console_text(),
                  "the spelling is answered, and the hint goes")
     page.type_line("Ca3(PO4)2")
@@ -597,7 +603,10 @@ def check_worker(page: Page, checks: Checks):
     keys and can stop it; a worker that fails is replaced, and says so."""
     page.load()
     page.type_line("boyle")
-    slow = "1" + "0" * 499998 + "/3"  # a 500,000-digit ratio: seconds of work
+    # A ratio of two 500,000-digit numbers: about a minute of work in the
+    # engine. (Should the engine ever answer it within a second, this test
+    # needs another line that takes longer.)
+    slow = "7" * 500000 + "/" + "3" * 499999
     page.d.execute_cdp_cmd("Input.insertText", {"text": slow})
     page.field().send_keys(Keys.ENTER)
     page.field().send_keys("Kr")

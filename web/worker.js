@@ -22,8 +22,10 @@ import { init, Session, answer, element, formula } from './alembra/index.js';
 let session = null;
 
 // Replies are sent at least this often while a long batch is answered, so
-// that the page can show how far it has got.
+// that the page can show how far it has got, and in messages of at most so
+// many, so that the page lays out each in a short task of its own.
 const report_ms = 50;
+const report_results = 1000;
 
 function feed({ id, items, details }) {
   let results = [];
@@ -43,7 +45,7 @@ function feed({ id, items, details }) {
     }
     results.push(result);
     const now = performance.now();
-    if (now - reported >= report_ms) {
+    if (now - reported >= report_ms || results.length >= report_results) {
       self.postMessage({ op: 'replies', id, results, done: false });
       results = [];
       reported = now;
