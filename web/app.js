@@ -704,8 +704,9 @@ function answer_link() {
   send_line(q, true);
 }
 
-// A pasted block: its lines, split as the console splits its input (at
-// each line feed, a carriage return before it dropped), with the text
+// A pasted block: its lines, split as the console splits its input (the
+// rule of file_lines below: at each line feed, a carriage return before it
+// dropped), with the text
 // around the selection; what follows the last line break stays in the
 // input line, as on a terminal.
 function paste_lines(pasted) {
@@ -725,8 +726,10 @@ function paste_lines(pasted) {
   enqueue(items);
 }
 
-// A file's bytes, line by line as the console reads its standard input;
-// a last line without a line break is a line too.
+// A file's bytes, line by line as the console reads its standard input:
+// the rule of alembra::io::next_line (src/io/lines.hpp). A line ends at a
+// line feed, a carriage return just before it is dropped, and a last line
+// without a line feed is a line as it is. Keep the two in step.
 function file_lines(bytes) {
   const items = [];
   let from = 0;
