@@ -52,7 +52,7 @@ bash fuzz/make_corpus.sh "$dir/seeds"
 
 dictionary() {
   case $1 in
-    api | batch | query | repl | table | usual) echo "-dict=$root/fuzz/alembra.dict" ;;
+    api | c_api | batch | query | repl | table | usual) echo "-dict=$root/fuzz/alembra.dict" ;;
     number) echo "-dict=$root/fuzz/number.dict" ;;
   esac
 }

@@ -130,7 +130,8 @@ def weights(formulas, notation="spaced", strict=True):
     Series), each read whole: a numpy array of float64 when numpy is
     installed, else a list of floats. With strict, the first formula that
     cannot be read raises FormulaError (its `index` says which); without it,
-    its weight is NaN. The engine runs without the interpreter's lock."""
+    its weight is NaN. The engine runs without the interpreter's lock, on a
+    thread per processor for a long list."""
     data, error = _alembra.weights(formulas, _usual(notation), bool(strict))
     if strict and error is not None:
         index, failure = error

@@ -5,11 +5,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -68,20 +71,58 @@ struct weighed {
     std::optional<std::pair<std::size_t, error_tuple>> first_error;
 };
 
-weighed weigh_all(const std::vector<std::string>& texts, bool usual, bool strict) {
-    weighed out;
-    out.weights.reserve(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+// The formulas [begin, end) of texts, weighed into weights[begin, end): the
+// index and error of the first that has no weight, if any. In strict mode it
+// stops there.
+std::optional<std::pair<std::size_t, error_tuple>> weigh_range(
+    const std::vector<std::string>& texts, std::size_t begin, std::size_t end, bool usual,
+    bool strict, std::vector<double>& weights) {
+    std::optional<std::pair<std::size_t, error_tuple>> first_error;
+    for (std::size_t i = begin; i < end; ++i) {
         alembra::result<alembra::number> r = alembra::formula_weight(texts[i], options(usual));
         std::optional<double> w = r ? r->value : std::nullopt;
-        if (!w && !out.first_error) {
-            out.first_error.emplace(
+        weights[i] = w.value_or(NAN);
+        if (!w && !first_error) {
+            first_error.emplace(
                 i, r ? error_tuple{"invalid_input", "the formula weighs more than a double holds",
                                    0, 0}
                      : to_tuple(r.error()));
-            if (strict) return out;
+            if (strict) break;
         }
-        out.weights.push_back(w.value_or(NAN));
+    }
+    return first_error;
+}
+
+// Weighs every formula, on one thread per processor for a long list (calls of
+// the engine on separate threads share nothing that changes). The first error
+// is the one of the smallest index.
+weighed weigh_all(const std::vector<std::string>& texts, bool usual, bool strict) {
+    weighed out;
+    out.weights.assign(texts.size(), NAN);
+    constexpr std::size_t per_thread = 20000;  // fewer: not worth a thread
+    const std::size_t threads = std::clamp<std::size_t>(
+        texts.size() / per_thread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::optional<std::pair<std::size_t, error_tuple>>> errors(threads);
+    const auto part = [&](std::size_t t) {
+        errors[t] = weigh_range(texts, texts.size() * t / threads, texts.size() * (t + 1) / threads,
+                                usual, strict, out.weights);
+    };
+    std::vector<std::thread> running;
+    running.reserve(threads);
+    std::size_t started = 1;
+    try {
+        for (; started < threads; ++started) running.emplace_back(part, started);
+    } catch (const std::system_error&) {
+        // no more threads to be had: the parts left are weighed here
+    }
+    part(0);
+    for (std::size_t t = started; t < threads; ++t) part(t);
+    for (std::thread& t : running) t.join();
+    for (auto& e : errors) {
+        if (e) {
+            out.first_error = std::move(e);
+            break;
+        }
     }
     return out;
 }

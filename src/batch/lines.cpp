@@ -75,6 +75,18 @@ bool input_waiting(int fd) {
     return n != 0;
 }
 
+void before_waiting(int fd, parallel::pool& workers, const std::function<void()>& flush) {
+    if (input_waiting(fd)) return;
+    for (;;) {
+        const bool all_written = workers.deliver_ready();
+        flush();
+        if (all_written) return;
+        pollfd p{fd, POLLIN, 0};
+        constexpr int a_while_ms = 1;                // then the batches done meanwhile are written
+        if (::poll(&p, 1, a_while_ms) != 0) return;  // input, an end or an error: read
+    }
+}
+
 int answer_input(report::style how, unsigned threads) {
     output::sink out(STDOUT_FILENO);
     output::sink err(STDERR_FILENO);
@@ -107,14 +119,7 @@ int answer_input(report::style how, unsigned threads) {
     };
     parallel::pool workers(threads, work, deliver);
 
-    // Before a read that would wait, everything read so far is answered and
-    // written, so that a program that feeds lines one at a time and waits for
-    // each answer gets it.
-    io::line_reader input(STDIN_FILENO, [&] {
-        if (input_waiting(STDIN_FILENO)) return;
-        workers.finish();
-        flush();
-    });
+    io::line_reader input(STDIN_FILENO, [&] { before_waiting(STDIN_FILENO, workers, flush); });
     // Answers a line here, after every line before it.
     auto answer_here = [&](std::uint64_t number, std::string_view text, bool held) {
         workers.finish();

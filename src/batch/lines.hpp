@@ -5,10 +5,12 @@
 
 #include <alembra/alembra.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "batch/output.hpp"
+#include "batch/parallel.hpp"
 #include "batch/report.hpp"
 
 namespace alembra::batch::lines {
@@ -47,5 +49,12 @@ int answer_input(report::style how, unsigned threads);
 
 // Whether input can be read from the descriptor without waiting.
 bool input_waiting(int fd);
+
+// For the moment before a read of fd that would wait, when workers answer
+// what is read: hands out what has been read and writes each batch (flush)
+// as it is done, until every batch is written, so that a program that feeds
+// lines one at a time and waits for each answer gets it, or until input
+// comes, so that the workers are not left idle while the input stays ahead.
+void before_waiting(int fd, parallel::pool& workers, const std::function<void()>& flush);
 
 }  // namespace alembra::batch::lines

@@ -268,7 +268,7 @@ std::string_view help_text() {
            "(a column that the table does not have among them).\n"
            "\n"
            "Examples: alembra-batch --law boyle p1=100 v1=2 v2=4\n"
-           "          zcat formulas.tsv.gz | alembra-batch --tsv --column formula\n";
+           "          zcat formulas.tsv.gz | alembra-batch --tsv --notation usual\n";
 }
 
 }  // namespace alembra::batch::options

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -100,6 +101,13 @@ void pool::submit() {
 void pool::finish() {
     submit();
     deliver_done(0);
+}
+
+bool pool::deliver_ready() {
+    submit();
+    deliver_done(std::numeric_limits<std::size_t>::max());
+    std::lock_guard<std::mutex> lock(mutex_);
+    return out_.empty();
 }
 
 void pool::deliver_done(std::size_t most) {

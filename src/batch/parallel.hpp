@@ -100,6 +100,9 @@ class pool {
     // Hands out the filling batch, waits for every batch out, and delivers
     // them all.
     void finish();
+    // Hands out the filling batch and delivers the batches that are done at
+    // the head of the order, without waiting. True when none is left out.
+    bool deliver_ready();
 
    private:
     void start_threads();

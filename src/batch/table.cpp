@@ -153,11 +153,11 @@ int run(const settings& s) {
     const bool one_thread = threads <= 1;
 
     io::line_reader input(STDIN_FILENO, [&] {
-        if (!one_thread) {
-            if (lines::input_waiting(STDIN_FILENO)) return;
-            workers.finish();
+        if (one_thread) {
+            flush();
+        } else {
+            lines::before_waiting(STDIN_FILENO, workers, flush);
         }
-        flush();
     });
     columns::record_reader records([&input] { return input.read_line(); }, s.how);
 

@@ -485,8 +485,6 @@ bool start(completion_words words) {
     return true;
 }
 
-bool active() { return editor != nullptr; }
-
 read_back_place place_read_back(int columns, int prompt_width, int line_width, int cursor_width) {
     // The editor wraps a line at the terminal's width, and a character in the
     // last column puts the cursor at the start of the next row.

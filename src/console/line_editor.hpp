@@ -49,9 +49,6 @@ bool at_terminal();
 // nothing and returns true.
 bool start(completion_words words = {});
 
-// Whether start() put the editor in use.
-bool active();
-
 // What the read-back shows below a line being typed: one line of text for
 // the line as it stands, or nothing (an empty text).
 using read_back = std::function<std::string(std::string_view line)>;

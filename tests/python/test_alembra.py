@@ -132,6 +132,22 @@ def test_weights_strict_and_not():
     assert math.isnan(loose[1]) and math.isnan(loose[2])
 
 
+def test_weights_of_a_long_list_on_several_threads():
+    # Long enough to be weighed in parts at once: the first error is still the
+    # first in the list, and every weight is in its place.
+    lines = formula_lines.spaced(100_000, seed=3)
+    lines[70_000] = "H2O"
+    lines[40_000] = "Xx"
+    with pytest.raises(alembra.FormulaError) as raised:
+        alembra.weights(lines)
+    assert raised.value.index == 40_000
+    loose = alembra.weights(lines, strict=False)
+    assert math.isnan(loose[40_000]) and math.isnan(loose[70_000])
+    for i in range(0, len(lines), 997):
+        if i not in (40_000, 70_000):
+            assert loose[i] == alembra.formula(lines[i]).weight
+
+
 def test_weights_of_a_pandas_column():
     pandas = pytest.importorskip("pandas")
     frame = pandas.DataFrame({"formula": formula_lines.spaced(1000, seed=7)})
