@@ -201,6 +201,10 @@ def none_in_a_pipe():
 def main():
     global PROGRAM
     PROGRAM = os.path.abspath(sys.argv[1])
+    # A session that outlives the others, so that the server never ends
+    # between two screens: a new session asked of a server that is ending
+    # because its last session closed fails.
+    tmux("new-session", "-d", "-s", "keeper", "sleep 600")
     try:
         read_back_while_typing()
         gone_once_sent()
