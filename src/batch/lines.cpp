@@ -1,10 +1,8 @@
 // Answering lines in alembra-batch, on one thread or several.
 #include "batch/lines.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "batch/parallel.hpp"
+#include "io/descriptor.hpp"
 #include "io/line_reader.hpp"
 
 namespace alembra::batch::lines {
@@ -65,25 +64,15 @@ void unreadable_input(std::string& err, int error) {
     err += '\n';
 }
 
-bool input_waiting(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    int n;
-    do {
-        n = ::poll(&p, 1, 0);
-    } while (n < 0 && errno == EINTR);
-    // An error or a hang-up is no wait either: the read returns at once.
-    return n != 0;
-}
-
+// An error or a hang-up is no wait either: the read returns at once.
 void before_waiting(int fd, parallel::pool& workers, const std::function<void()>& flush) {
-    if (input_waiting(fd)) return;
+    if (io::input_within(fd, 0)) return;
     for (;;) {
         const bool all_written = workers.deliver_ready();
         flush();
         if (all_written) return;
-        pollfd p{fd, POLLIN, 0};
-        constexpr int a_while_ms = 1;                // then the batches done meanwhile are written
-        if (::poll(&p, 1, a_while_ms) != 0) return;  // input, an end or an error: read
+        constexpr int a_while_ms = 1;  // then the batches done meanwhile are written
+        if (io::input_within(fd, a_while_ms)) return;  // input, an end or an error: read
     }
 }
 

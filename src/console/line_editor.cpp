@@ -2,7 +2,6 @@
 #include "console/line_editor.hpp"
 
 #include <histedit.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <cwchar>
 #include <string>
 #include <utility>
+
+#include "io/descriptor.hpp"
 
 namespace alembra::line_editor {
 
@@ -85,12 +86,6 @@ void return_to_cursor(std::string& out, const read_back_place& at) {
     if (at.column > 0) out += "\x1b[" + std::to_string(at.column) + "C";
 }
 
-// Whether a byte is waiting on the terminal: the rest of a paste, say.
-bool input_waiting() {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
-}
-
 bool printable_ascii(wchar_t c) { return c >= 0x20 && c < 0x7F; }
 
 // Writes the read-back of the editor's line on the row below it, and comes
@@ -102,7 +97,8 @@ void show_read_back(EditLine* el) {
     const LineInfoW* line = el_wline(el);
     const auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
     if (length == 0 || length > read_back_limit) return;
-    if (input_waiting()) return;  // the rest of a paste, say: read back once it is in
+    if (io::input_within(STDIN_FILENO, 0))
+        return;  // the rest of a paste, say: read back once it is in
     if (!std::all_of(line->buffer, line->lastchar, printable_ascii)) return;
     if (!std::all_of(current_prompt.begin(), current_prompt.end(),
                      [](char c) { return printable_ascii(static_cast<unsigned char>(c)); })) {

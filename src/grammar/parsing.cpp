@@ -325,30 +325,17 @@ class one_pass {
             }
             if (i == t_.size() || !is_letter(t_[i])) return false;
             while (i < t_.size() && is_letter(t_[i])) ++i;
-            if (!skip_count(i)) return false;
-            // The ")" of the groups that end here, each with its count.
-            while (i < t_.size() && t_[i] == ')') {
-                if (depth == 0) return false;
-                --depth;
-                ++i;
-                if (!skip_count(i)) return false;
-            }
+            if (!skip_count(i) || !close_groups(i, depth)) return false;
             if (depth == 0) read_end = i;
             if (i == t_.size()) return depth == 0;
             // t_[i] is a space: the next item, or trailing spaces.
-            while (i < t_.size() && t_[i] == ' ') ++i;
+            skip_spaces(i);
             if (i == t_.size()) return depth == 0;
             if (t_[i] == ')') {  // spaces before a group's ")"
-                if (depth == 0) return false;
-                while (i < t_.size() && t_[i] == ')') {
-                    if (depth == 0) return false;
-                    --depth;
-                    ++i;
-                    if (!skip_count(i)) return false;
-                }
+                if (!close_groups(i, depth)) return false;
                 if (depth == 0) read_end = i;
                 if (i == t_.size()) return depth == 0;
-                while (i < t_.size() && t_[i] == ' ') ++i;
+                skip_spaces(i);
                 if (i == t_.size()) return depth == 0;
                 if (t_[i] == ')') return false;  // no item between: left to the grammar
             }
@@ -389,6 +376,22 @@ class one_pass {
         while (i < t_.size() && is_digit(t_[i])) ++i;
         if (i - start > values::max_int64_digits) return false;
         return i == t_.size() || t_[i] == ' ' || t_[i] == ')';
+    }
+
+    // The ")" of the groups that end at i, each with its count; false on a
+    // ")" that closes no group or a count that is no count.
+    bool close_groups(std::size_t& i, std::size_t& depth) const {
+        while (i < t_.size() && t_[i] == ')') {
+            if (depth == 0) return false;
+            --depth;
+            ++i;
+            if (!skip_count(i)) return false;
+        }
+        return true;
+    }
+
+    void skip_spaces(std::size_t& i) const {
+        while (i < t_.size() && t_[i] == ' ') ++i;
     }
 
     // The count at i (1 where no digits stand), i moved past it.

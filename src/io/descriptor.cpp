@@ -18,4 +18,13 @@ bool wait_until_ready(int fd, bool for_reading) {
     }
 }
 
+bool input_within(int fd, int timeout_ms) {
+    pollfd p{fd, POLLIN, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, timeout_ms);
+    } while (n < 0 && errno == EINTR);
+    return n != 0;
+}
+
 }  // namespace alembra::io

@@ -15,4 +15,9 @@ bool not_ready(int error);
 // follows tells which). False when it cannot be waited for at all.
 bool wait_until_ready(int fd, bool for_reading);
 
+// Whether the descriptor has input to read, or an end or an error that a read
+// would report at once, within timeout_ms milliseconds (0: now). An
+// interrupted wait is waited again.
+bool input_within(int fd, int timeout_ms);
+
 }  // namespace alembra::io
