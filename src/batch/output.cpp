@@ -1,10 +1,6 @@
 // A buffered output file descriptor.
 #include "batch/output.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "io/descriptor.hpp"
 
 namespace alembra::batch::output {
@@ -22,19 +18,10 @@ void sink::write_unbuffered(std::string_view text) {
 }
 
 void sink::write_out(std::string_view text) {
-    const char* p = text.data();
-    std::size_t left = failed_ ? 0 : text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && io::not_ready(errno) && io::wait_until_ready(fd_, false)) continue;
-        if (n <= 0) {
-            failed_ = true;
-            failure_ = n < 0 ? errno : EIO;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (failed_ || text.empty()) return;
+    if (const int error = io::write_all(fd_, text); error != 0) {
+        failed_ = true;
+        failure_ = error;
     }
 }
 

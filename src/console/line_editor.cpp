@@ -69,14 +69,7 @@ int read_byte(unsigned char& byte) {
 
 void to_bytes(const wchar_t* text, int count, std::string& out);
 
-void write_all(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+void write_all(std::string_view text) { (void)io::write_all(STDOUT_FILENO, text); }
 
 // Back from the read-back's row to the cursor: to the line's start, up, and
 // along to its column.

@@ -1,9 +1,6 @@
 // Standard output of the console.
 #include "console/output.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -38,18 +35,7 @@ void output::flush() {
 }
 
 void output::write_out(std::string_view text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (io::not_ready(errno) && io::wait_until_ready(fd_, false)) continue;
-            std::_Exit(0);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (io::write_all(fd_, text) != 0) std::_Exit(0);
 }
 
 }  // namespace alembra::console
