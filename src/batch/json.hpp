@@ -60,7 +60,12 @@ class writer {
     }
     // Text that is JSON already (a number's text), as it is.
     void raw(std::string_view text) {
-        std::memcpy(room(text.size()), text.data(), text.size());
+        char* const p = room(text.size());
+        if (text.size() <= 16) {
+            copy_short(p, text.data(), text.size());
+        } else {
+            std::memcpy(p, text.data(), text.size());
+        }
         p_ += text.size();
     }
     // As append_string.
@@ -83,6 +88,22 @@ class writer {
         return p_;
     }
     void grow(std::size_t n);
+
+    // Copies n bytes, at most 16, in copies of fixed sizes (which overlap),
+    // none of them a call.
+    static void copy_short(char* to, const char* from, std::size_t n) {
+        if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
 
     std::string& out_;
     char* p_;    // where the next byte goes

@@ -75,6 +75,14 @@ class object {
     template <std::size_t n>
     void number(const char (&key)[n], const alembra::number& value) {
         start(key);
+        if (value.value && json::is_number(value.text)) {  // the usual case: no escaping
+            w_.literal(R"({"text":")");
+            w_.raw(value.text);
+            w_.literal(R"(","value":)");
+            w_.raw(value.text);
+            w_.character('}');
+            return;
+        }
         w_.literal(R"({"text":)");
         w_.string(value.text);
         w_.literal(R"(,"value":)");

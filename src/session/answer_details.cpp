@@ -2,6 +2,7 @@
 // the structured parts of an answer, for the library's answerer and session.
 #include "session/answer_details.hpp"
 
+#include <charconv>
 #include <unordered_map>
 
 #include "compounds/composition.hpp"
@@ -34,11 +35,69 @@ std::string lower(std::string text) {
 
 }  // namespace
 
+// The nearest double to the decimal m * 10^exponent, when one operation
+// gives it: m and 10^|exponent| are then exact doubles, and a product or
+// quotient of exact doubles is correctly rounded. Nothing otherwise.
+std::optional<double> exact_operands_double(std::uint64_t m, int exponent) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
+    const double x = static_cast<double>(m);
+    return exponent >= 0 ? x * powers[exponent] : x / powers[-exponent];
+}
+
+// The nearest double to a float's printed text, read in line for the texts
+// that a single float prints (at most eight digits, a small exponent), the
+// rest by read_double:
+//   [ ?- @digit $@digit ?[ . @digit $@digit ] ?[ { e | d } ?- @digit $@digit ] ]
+std::optional<double> quick_double(std::string_view printed) {
+    // At most 19 digits, which 64 bits hold, in a text this short.
+    if (printed.size() > 19) return std::nullopt;
+    const char* p = printed.data();
+    const char* const end = p + printed.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t m = 0;
+    const char* const first = p;
+    const char* point = nullptr;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit < 10) {
+            m = m * 10 + digit;
+        } else if (*p == '.' && point == nullptr && p != first && p + 1 != end) {
+            point = p;
+        } else {
+            break;
+        }
+    }
+    if (p == first || (point != nullptr && p == point + 1)) return std::nullopt;  // "", "5.e3"?
+    int exponent = point == nullptr ? 0 : -static_cast<int>(p - point - 1);
+    if (p != end) {
+        if (*p != 'e' && *p != 'd') return std::nullopt;
+        ++p;
+        const bool below = p != end && *p == '-';
+        if (below) ++p;
+        if (p == end || end - p > 4) return std::nullopt;
+        int e = 0;
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit >= 10) return std::nullopt;
+            e = e * 10 + static_cast<int>(digit);
+        }
+        exponent += below ? -e : e;
+    }
+    const std::optional<double> x = exact_operands_double(m, exponent);
+    if (!x) return std::nullopt;
+    return negative ? -*x : *x;
+}
+
 // The nearest double to a float's printed text ("18.01528", "0.5d0"): a
 // weight then compares equal to the number every front end prints, where the
 // single float widened would not (18.015279769897461). Nothing for a text of
 // another form.
 std::optional<double> nearest_double(std::string_view printed) {
+    if (const std::optional<double> x = quick_double(printed)) return x;
     char digits[64];
     if (printed.size() > sizeof digits) return std::nullopt;
     for (std::size_t i = 0; i < printed.size(); ++i)  // the double's exponent marker
@@ -57,7 +116,12 @@ number to_number(const values::Number& n, std::string_view printed) {
     return out;
 }
 
-number to_number(const values::Number& n) { return to_number(n, values::print_number(n)); }
+number to_number(const values::Number& n) {
+    number out;
+    values::print_number(out.text, n);
+    out.value = n.is_float() ? nearest_double(out.text) : values::nearest_float64(n);
+    return out;
+}
 
 std::optional<number> to_number(const std::optional<values::Number>& n) {
     if (!n) return std::nullopt;
@@ -200,15 +264,48 @@ std::optional<std::string> suggestion_for_unanswered(std::string_view line) {
     return usual_spelling(line);
 }
 
-// The composition and Hill formulas of a formula that the console reads
-// whole from `text`, of the given weight.
-void add_composition(formula& f, std::string_view text, const values::Number& weight) {
-    std::optional<composition::counted> c = composition::count_elements(text);
+namespace {
+
+// A count as the library gives it: its digits, and the nearest double (as
+// to_number gives them, without printing through the general number type).
+number count_number(const values::Number& count) {
+    const std::optional<std::int64_t> n = count.to_int64();
+    if (!n) return to_number(count);
+    number out;
+    char digits[24];
+    out.text.assign(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
+    out.value = static_cast<double>(*n);  // rounds to nearest, as nearest_float64
+    return out;
+}
+
+// A single float as to_number gives it.
+number single_number(float x) {
+    number out;
+    values::print_number(out.text, values::Number::single_float(x));
+    out.value = nearest_double(out.text);
+    return out;
+}
+
+}  // namespace
+
+// Each number is printed once, and its value read from that text.
+void add_composition(formula& f, std::string_view printed, const values::Number& weight) {
+    std::optional<composition::counted> c = composition::count_printed(printed);
     if (!c) return;
-    for (const composition::share& s : composition::shares(c->elements, weight)) {
-        f.composition.push_back(
-            {s.element->symbol(), to_number(s.count), to_number(s.mass),
-             s.percent ? std::optional<number>(to_number(*s.percent)) : std::nullopt});
+    f.composition.reserve(c->elements.size());
+    for (const composition::element_count& e : c->elements) {
+        element_share& out = f.composition.emplace_back();
+        out.symbol = e.element->symbol();
+        out.count = count_number(e.count);
+        if (const std::optional<composition::single_share> q =
+                composition::share_in_singles(e, weight)) {
+            out.mass = single_number(q->mass);
+            if (q->percent) out.percent = single_number(*q->percent);
+        } else {
+            const composition::share s = composition::share_of(e, weight);
+            out.mass = to_number(s.mass);
+            if (s.percent) out.percent = to_number(*s.percent);
+        }
     }
     composition::hill_formula h = composition::hill(c->elements);
     f.hill = std::move(h.unspaced);

@@ -68,9 +68,10 @@ std::vector<std::string> folded_names(const std::vector<const elements::element*
 // amount's formula respelled within it.
 std::optional<std::string> suggestion_for_unanswered(std::string_view line);
 
-// Adds the composition and Hill formulas of a formula that the console reads
-// whole from `text`, of the given weight.
-void add_composition(formula& f, std::string_view text, const values::Number& weight);
+// Adds the composition and Hill formulas of a formula, given in the form the
+// console prints it, of the given weight. Throws arithmetic_error when a
+// mass is beyond a float.
+void add_composition(formula& f, std::string_view printed, const values::Number& weight);
 
 // Of the last answer: where its formula was read, its charge (in the usual
 // notation), its reading's error (in the usual notation, for a line without
