@@ -46,7 +46,9 @@ std::uint64_t short_word(const char* text, std::size_t n) {
         return low | std::uint64_t{high} << (8 * (n - 4));
     }
     if (n == 0) return 0;
-    const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(text[i])}; };
+    const auto byte = [&](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(text[i])};
+    };
     return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
 }
 

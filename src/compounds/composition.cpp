@@ -195,8 +195,8 @@ share general_share(const element_count& c, const values::Number& weight) {
     // In doubles, as a share of the weight first: mass times 100 can pass
     // a single float's range when the weight itself is near it.
     if (!weight.is_zero()) {
-        s.percent = values::Number::single_float(static_cast<float>(
-            values::to_float64(s.mass) / values::to_float64(weight) * 100.0));
+        s.percent = values::Number::single_float(
+            static_cast<float>(values::to_float64(s.mass) / values::to_float64(weight) * 100.0));
     }
     return s;
 }
@@ -221,8 +221,7 @@ std::optional<counted> count_printed(std::string_view printed) {
 // single float times the weight, in single floats: what Number's arithmetic
 // does for the pair. Keep in sync with general_share; checked by
 // Composition.ShareAgreesWithTheGeneralArithmetic.
-std::optional<single_share> share_in_singles(const element_count& c,
-                                             const values::Number& weight) {
+std::optional<single_share> share_in_singles(const element_count& c, const values::Number& weight) {
     const values::Number& atomic_weight = c.element->atomic_weight();
     const std::optional<std::int64_t> count = c.count.to_int64();
     if (!count || atomic_weight.kind() != values::kind::single_float ||
