@@ -614,6 +614,15 @@ answerer::parts answerer::last_parts() const noexcept {
                                     state.details);
 }
 
+std::optional<error> answerer::last_error() const noexcept {
+    if (!impl_) return std::nullopt;
+    try {
+        return answer_details::error_of_answer(impl_->kind, impl_->details);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::string_view bad_query_text() noexcept { return text_interface::bad_query_text; }
 
 std::string_view help_text() noexcept {

@@ -350,7 +350,16 @@ namespace {
 // The JSON record of the line just answered.
 void json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
                  const alembra::answer_view& a, std::string_view text, std::string& out) {
-    const alembra::answerer::parts parts = answers.last_parts();
+    // A line without an answer has no parts but why: asked alone, without
+    // copies of its suggestion, which may be as long as the line and more.
+    const bool unanswered =
+        a.kind == alembra::answer_kind::none || a.kind == alembra::answer_kind::out_of_memory;
+    alembra::answerer::parts parts;
+    if (unanswered) {
+        parts.error = answers.last_error();
+    } else {
+        parts = answers.last_parts();
+    }
     // Room for the record at once, so that the long texts in it (the line, a
     // formula, the answer) do not make the buffer grow past them by doubling.
     std::size_t longest_form = line.size() + text.size() + 1024;
@@ -369,7 +378,7 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
     if (parts.element) element_object(record, *parts.element);
     if (parts.formula) compound_object(record, *parts.formula);
     if (parts.amount) amount_object(record, *parts.amount);
-    if (a.kind == alembra::answer_kind::none || a.kind == alembra::answer_kind::out_of_memory) {
+    if (unanswered) {
         if (a.suggestion.empty()) {
             record.null(R"("suggestion":)");
         } else {
@@ -410,9 +419,9 @@ void read_otherwise(std::string& err, std::string_view line, std::string_view hi
 // Why a line has no answer, when the reading says more than that: the usual
 // notation's error, "no element 'Xx'".
 std::string why_unanswered(const alembra::answerer& answers) {
-    const alembra::answerer::parts parts = answers.last_parts();
-    if (!parts.error || parts.error->code != alembra::errc::invalid_input) return {};
-    return shown(parts.error->message);
+    const std::optional<alembra::error> e = answers.last_error();
+    if (!e || e->code != alembra::errc::invalid_input) return {};
+    return shown(e->message);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "compounds/compounds.hpp"
 #include "compounds/spelling.hpp"
 #include "compounds/usual_notation.hpp"
+#include "grammar/parsing.hpp"
 #include "grammar/query_parsing.hpp"
 #include "numbers/float_text.hpp"
 #include "numbers/number.hpp"
@@ -174,6 +175,84 @@ read_result read_text(std::string_view text) {
     return r;
 }
 
+namespace {
+
+// Whether the console reads the text as a formula and weighs it, and how
+// much of the text it reads: what read_and_weigh finds, without the printed
+// form, which would take as much room again as the text. Keep in sync with
+// compounds::read_and_weigh; checked by
+// AnswerDetails.WeighingAgreesWithReadAndWeigh.
+class weigher final : public compound_parsing::formula_reader {
+   public:
+    // True for a formula whose elements are all in the table and whose
+    // weight a float holds. Throws what read_formula throws.
+    static bool weighs(std::string_view text, std::size_t& read_length) {
+        weigher w;
+        if (!compound_parsing::read_formula(text, w, &read_length)) return false;
+        return !w.top_.unknown && w.top_.any && !w.top_.weight_failed;
+    }
+
+    void element(std::string_view name, const values::Number& count) override {
+        level& l = current();
+        if (l.unknown) return;
+        const elements::element* e = elements::text_element(name);
+        if (e == nullptr) {
+            l.unknown = true;
+            return;
+        }
+        l.any = true;
+        const bool alone = count.to_int64() == std::int64_t{1};
+        add(l, [&] { return alone ? e->atomic_weight() : e->atomic_weight() * count; });
+    }
+    void open_group() override { open_.emplace_back(); }
+    void close_group(const values::Number& count) override {
+        level inner = std::move(open_.back());
+        open_.pop_back();
+        level& l = current();
+        if (l.unknown) return;
+        if (inner.unknown) {
+            l.unknown = true;
+            return;
+        }
+        l.any = true;
+        if (inner.weight_failed) {
+            l.weight_failed = true;
+            return;
+        }
+        add(l, [&] { return inner.sum * count; });
+    }
+    void drop_group() override { open_.pop_back(); }
+
+   private:
+    struct level {
+        values::Number sum = 0;  // summed in list order from the integer 0
+        bool any = false;
+        bool unknown = false;
+        bool weight_failed = false;
+    };
+
+    level& current() { return open_.empty() ? top_ : open_.back(); }
+
+    template <class Weight>
+    static void add(level& l, Weight&& weight) {
+        if (l.weight_failed) return;
+        try {
+            l.sum = l.sum + weight();
+        } catch (const values::error&) {
+            l.weight_failed = true;
+        }
+    }
+
+    level top_;
+    std::vector<level> open_;
+};
+
+}  // namespace
+
+bool reads_and_weighs(std::string_view text, std::size_t& read_length) {
+    return weigher::weighs(text, read_length);
+}
+
 // The formula of the text in the usual notation, spelled the console's way,
 // for a suggestion: the usual reading, or, for text all in small letters,
 // its symbols split apart when they split one way only. Nothing when neither
@@ -189,12 +268,12 @@ std::optional<std::string> usual_spelling(std::string_view text) {
         if (!spelled) return std::nullopt;
     }
     try {
-        const read_result r = read_text(*spelled);
-        if (!r.is_formula() || !r.found.weight || !only_spaces_after(*spelled, r.length)) {
+        std::size_t length = 0;
+        if (!reads_and_weighs(*spelled, length) || !only_spaces_after(*spelled, length)) {
             return std::nullopt;
         }
     } catch (const values::error&) {
-        return std::nullopt;  // nested too deeply
+        return std::nullopt;  // nested too deeply, or a count no whole number
     }
     return spelled;
 }
@@ -374,6 +453,23 @@ void advise_console(query_evaluation::answer_kind k, const query_evaluation::ans
     }
 }
 
+std::optional<error> error_of_answer(answer_kind kind, const advised& d) {
+    switch (kind) {
+        case answer_kind::none:
+            if (d.failure) return d.failure;  // (which holds no suggestion)
+            return error{errc::not_found, "the line has no answer", 0, 0, std::nullopt};
+        case answer_kind::out_of_memory:
+            return out_of_memory();
+        case answer_kind::element:
+        case answer_kind::compound:
+        case answer_kind::amount:
+        case answer_kind::help:
+        case answer_kind::command:
+            break;
+    }
+    return std::nullopt;
+}
+
 answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts& found,
                          std::string_view text, const advised& d) noexcept {
     answerer::parts out;
@@ -432,17 +528,12 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 }
                 break;
             case answer_kind::none:
-                if (d.failure) {
-                    out.error = d.failure;
-                } else {
-                    out.error =
-                        error{errc::not_found, "the line has no answer", 0, 0, std::nullopt};
-                }
+                out.error = error_of_answer(kind, d);
                 out.error->suggestion = d.suggestion;
                 out.suggestion = d.suggestion;
                 break;
             case answer_kind::out_of_memory:
-                out.error = out_of_memory();
+                out.error = error_of_answer(kind, d);
                 break;
             case answer_kind::help:
             case answer_kind::command:

@@ -42,6 +42,12 @@ struct read_result {
 };
 read_result read_text(std::string_view text);
 
+// Whether the console reads a formula at the start of the text whose
+// elements are all in the table and whose weight a float holds, as
+// read_text finds, with how many bytes of the text it read; without
+// printing it. Throws what read_text throws.
+bool reads_and_weighs(std::string_view text, std::size_t& read_length);
+
 // The formula of the text in the usual notation, spelled the console's way,
 // for a suggestion: the usual reading, or, for text all in small letters,
 // its symbols split apart when they split one way only. Nothing when neither
@@ -95,6 +101,10 @@ struct advised {
 // the suggestion. Throws bad_alloc.
 void advise_console(query_evaluation::answer_kind k, const query_evaluation::answer_parts& found,
                     std::string_view text, std::string_view line, advised& d);
+
+// Why an answer of the kind given has no answer, without its suggestion;
+// nothing for a kind with an answer. Throws bad_alloc.
+std::optional<error> error_of_answer(answer_kind kind, const advised& d);
 
 // The structured parts of an answer of the kind given, from its text, its
 // parts and what was advised; all absent when memory runs out.
