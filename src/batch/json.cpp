@@ -253,9 +253,20 @@ void writer::count(std::uint64_t value) {
     p_ = std::to_chars(p, p + longest, value).ptr;
 }
 
+writer::writer(std::string& out, std::function<void()> spill) : writer(out) {
+    out_.reserve(out_.size() + spill_room);
+    p_ = end_ = out_.data() + out_.size();
+    spill_ = std::move(spill);
+}
+
 void writer::grow(std::size_t n) {
     constexpr std::size_t step = 1024;
-    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    if (spill_ && used + n > out_.capacity()) {  // what is written goes out, and its room is free
+        out_.resize(used);
+        spill_();
+        used = out_.size();
+    }
     // A step at a time, but not past the room the string has when n fits it,
     // which would double that room.
     const std::size_t least = used + n;

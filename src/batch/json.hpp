@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ class writer {
    public:
     explicit writer(std::string& out)
         : out_(out), p_(out.data() + out.size()), end_(out.data() + out.size()) {}
+
+    // A writer whose string is written out by `spill` (which empties it)
+    // each time its room is used up, so that a long text takes no more room
+    // than spill_room: that room is taken here, before anything is written
+    // (throws bad_alloc when it cannot be had), and is all it takes.
+    static constexpr std::size_t spill_room = std::size_t{1} << 18;
+    writer(std::string& out, std::function<void()> spill);
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
     ~writer() { end(); }
@@ -108,6 +116,7 @@ class writer {
     std::string& out_;
     char* p_;    // where the next byte goes
     char* end_;  // the end of the room
+    std::function<void()> spill_;
 };
 
 }  // namespace alembra::batch::json
