@@ -114,9 +114,9 @@ int answer_input(report::style how, unsigned threads) {
     here.stream = &out;  // a long record goes out as it is made
     auto answer_here = [&](std::uint64_t number, std::string_view text, bool held) {
         workers.finish();
-        const bool ok =
-            held ? answer_guarded(number, text, answerers[threads], here, out.buffer(), err.buffer())
-                 : unanswerable_guarded(number, how, out.buffer(), err.buffer());
+        const bool ok = held ? answer_guarded(number, text, answerers[threads], here, out.buffer(),
+                                              err.buffer())
+                             : unanswerable_guarded(number, how, out.buffer(), err.buffer());
         if (!ok) every_line_answered = false;
         if (out.full() || err.full()) flush();
     };

@@ -484,7 +484,7 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
         written_out = json_record(number, line, answers, a, text, stream, out);
     } else if (stream != nullptr && text.size() >= long_record) {
         stream->write_unbuffered(text);  // not copied first
-        out += "\n\n";                  // (which fits the room the buffer keeps)
+        out += "\n\n";                   // (which fits the room the buffer keeps)
         written_out = true;
     } else {
         out += text;
