@@ -333,6 +333,7 @@ class quick_answer {
     quick_answer(std::string& out, std::size_t text_size) : out_(out), mark_(out.size()) {
         used_ = mark_;
         out_.resize(mark_ + text_size + spare);
+        levels_[0] = level{0.0f, false};
     }
 
     bool element(std::string_view name, std::int64_t count) {
@@ -371,7 +372,7 @@ class quick_answer {
         if (around.any) *p++ = ' ';
         around.any = true;  // the group stays: this pass reads only groups that close
         *p++ = '(';
-        levels_[++depth_] = level{};
+        levels_[++depth_] = level{0.0f, false};
         used_ = static_cast<std::size_t>(p - out_.data());
         return true;
     }
@@ -403,9 +404,10 @@ class quick_answer {
     static constexpr std::size_t spare = 32;
     static constexpr std::size_t max_depth = 16;
 
+    // Set when its group opens (the top level's when the reading starts).
     struct level {
-        float sum = 0.0f;
-        bool any = false;  // has it an item?
+        float sum;
+        bool any;  // has it an item?
     };
 
     char* room(std::size_t n) {
@@ -426,7 +428,7 @@ class quick_answer {
     std::size_t mark_;
     std::size_t used_;
     std::size_t depth_ = 0;
-    std::array<level, max_depth> levels_{};
+    std::array<level, max_depth> levels_;  // levels_[0] to levels_[depth_] in use
 };
 
 }  // namespace
