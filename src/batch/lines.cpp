@@ -225,7 +225,10 @@ int answer_input(report::style how, unsigned threads) {
             }
             continue;
         }
-        // A long line, or the last one.
+        // A long line, or the last one. Every line before it is answered
+        // first, so that the memory for holding a long line is not sought
+        // while the workers' is in use.
+        workers.finish();
         std::optional<io::input_line> l = input.read_line();
         if (!l) break;
         one_line(l->text, l->too_long);

@@ -264,6 +264,11 @@ int run(const settings& s) {
             if (pending.empty()) {
                 if (std::optional<std::string_view> run = input.read_lines(big_record)) {
                     pending = *run;
+                } else if (!one_thread) {
+                    // A long row, or the last one: every row before it is
+                    // answered first, so that the memory for holding a long
+                    // row is not sought while the workers' is in use.
+                    workers.finish();
                 }
             }
             std::size_t quote_free = pending.size();
