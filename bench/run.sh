@@ -338,17 +338,31 @@ for j in 1 8 "$threads"; do
   fi
 done
 [ -z "$against_batch" ] || echo "(the other build: $against_batch)"
-# Lines on one thread and on eight, plain and JSON, the query lines of the
-# mixed workload.
+# Lines on one thread and on eight, plain and JSON, on the query lines of the
+# mixed workload, the output going to /dev/null: through a pipe, the reader's
+# copy of JSON's half a gigabyte takes longer than eight threads answering it.
+# null_seconds INPUT PROGRAM [ARGS...]: as mean_seconds, without the pipe out.
+null_seconds() {
+  local input=$1
+  shift
+  if [ $have_hyperfine -eq 1 ]; then
+    local csv=$data/hyperfine.csv
+    hyperfine --style none -i --warmup 1 --runs 3 --output null --export-csv "$csv" \
+      "cat '$input' | $* 2>/dev/null" >>"$data/hyperfine.log" 2>&1
+    awk -F, 'NR == 2 { print $2 }' "$csv"
+  else
+    mean_seconds "$input" "$@"
+  fi
+}
 declare -A lines_s against_lines_s
 for mode in plain json; do
   args=()
   [ $mode = plain ] || args=(--json)
   for j in 1 8; do
-    lines_s[$mode$j]=$(mean_seconds "$queries" "$batch" -j "$j" "${args[@]}" 2>/dev/null)
+    lines_s[$mode$j]=$(null_seconds "$queries" "$batch" -j "$j" "${args[@]}")
     rows_line "query lines, $mode, -j $j" $mixed_lines "${lines_s[$mode$j]}" "-"
     if [ -n "$against_batch" ]; then
-      against_lines_s[$mode$j]=$(mean_seconds "$queries" "$against_batch" -j "$j" "${args[@]}" 2>/dev/null)
+      against_lines_s[$mode$j]=$(null_seconds "$queries" "$against_batch" -j "$j" "${args[@]}")
       rows_line "  the other build" $mixed_lines "${against_lines_s[$mode$j]}" "-"
     fi
   done
