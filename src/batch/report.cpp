@@ -365,12 +365,12 @@ bool json_record(std::uint64_t number, std::string_view line, const alembra::ans
     // copies of its suggestion, which may be as long as the line and more.
     const bool unanswered =
         a.kind == alembra::answer_kind::none || a.kind == alembra::answer_kind::out_of_memory;
-    alembra::answerer::parts parts;
-    if (unanswered) {
-        parts.error = answers.last_error();
-    } else {
-        parts = answers.last_parts();
-    }
+    const alembra::answerer::parts parts = [&] {
+        if (!unanswered) return answers.last_parts();
+        alembra::answerer::parts why;
+        why.error = answers.last_error();
+        return why;
+    }();
     // Room for the record at once, so that the long texts in it (the line, a
     // formula, the answer) do not make the buffer grow past them by doubling.
     std::size_t longest_form = line.size() + text.size() + 1024;

@@ -60,20 +60,20 @@ std::optional<double> quick_double(std::string_view printed) {
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     std::uint64_t m = 0;
+    unsigned digit = 0;
+    const auto is_digit = [&] {
+        return p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10;
+    };
     const char* const first = p;
-    const char* point = nullptr;
-    for (; p != end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit < 10) {
-            m = m * 10 + digit;
-        } else if (*p == '.' && point == nullptr && p != first && p + 1 != end) {
-            point = p;
-        } else {
-            break;
-        }
+    for (; is_digit(); ++p) m = m * 10 + digit;
+    if (p == first) return std::nullopt;
+    int exponent = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; is_digit(); ++p) m = m * 10 + digit;
+        if (p == fraction) return std::nullopt;  // "5.e3"?
+        exponent = -static_cast<int>(p - fraction);
     }
-    if (p == first || (point != nullptr && p == point + 1)) return std::nullopt;  // "", "5.e3"?
-    int exponent = point == nullptr ? 0 : -static_cast<int>(p - point - 1);
     if (p != end) {
         if (*p != 'e' && *p != 'd') return std::nullopt;
         ++p;
@@ -81,11 +81,8 @@ std::optional<double> quick_double(std::string_view printed) {
         if (below) ++p;
         if (p == end || end - p > 4) return std::nullopt;
         int e = 0;
-        for (; p != end; ++p) {
-            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (digit >= 10) return std::nullopt;
-            e = e * 10 + static_cast<int>(digit);
-        }
+        for (; is_digit(); ++p) e = e * 10 + static_cast<int>(digit);
+        if (p != end) return std::nullopt;
         exponent += below ? -e : e;
     }
     const std::optional<double> x = exact_operands_double(m, exponent);
