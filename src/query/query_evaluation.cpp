@@ -177,11 +177,9 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     std::size_t length = 0;
     compounds::weighed_formula f = compounds::read_and_weigh(query.compound, printed, &length);
     if (f.found != compounds::reading::formula) return outcome::failed;
-    if (!conversions::is_base_unit(query.units) &&
-        !conversions::is_metric_prefix(query.units.substr(0, 1))) {
-        return outcome::failed;
-    }
-    conversions::conversion a = conversions::convert_amount(*n, query.units, f.weight);
+    const std::optional<conversions::units_reading> units = conversions::read_units(query.units);
+    if (!units) return outcome::failed;
+    conversions::conversion a = conversions::convert_amount(*n, *units, f.weight);
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
     answer_parts& parts = s.parts();
     parts.moles_text = written(out, [&] { out.write_number(a.moles); });
