@@ -10,14 +10,17 @@ namespace {
 // [@(class ch) $@(class ch)]: one or more characters of the class. Returns the
 // stretch taken, or nothing. The class is a template argument so that its test
 // is inlined into the loop.
+// The run is scanned with its position held locally, and the state moved
+// once at its end.
 template <auto in_class>
 std::optional<std::string_view> run_of(meta::state& s) {
-    std::size_t start = s.index;
-    char ch;
-    if (!meta::match_type(s, in_class, ch)) return std::nullopt;
-    while (meta::match_type(s, in_class, ch)) {
-    }
-    return s.string.substr(start, s.index - start);
+    const std::size_t start = s.index;
+    const char* const text = s.string.data();
+    std::size_t i = start;
+    while (i < s.end && in_class(text[i])) ++i;
+    if (i == start) return std::nullopt;
+    s.index = i;
+    return s.string.substr(start, i - start);
 }
 
 // A rule collecting one run of its class into `into`.
