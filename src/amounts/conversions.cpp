@@ -37,7 +37,6 @@ struct tables {
     // The standard kilopascals as a single float, as the arithmetic converts
     // them when they meet one.
     float standard_kilopascals_single = values::to_float32(standard_kilopascals);
-    std::vector<std::string_view> allowed_units;
     std::vector<prefix_row> prefix_table;
     // The row of each one-character prefix by its character; -1 for any
     // other character.
@@ -96,27 +95,27 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The base units in the order of allowed_units. Keep in sync with it.
-constexpr base_unit allowed_base_units[] = {base_unit::grams, base_unit::moles, base_unit::liters};
+// The allowed units: a list of valid units, each with its base unit.
+struct allowed_unit {
+    std::string_view text;
+    base_unit base;
+};
+constexpr std::array<allowed_unit, 3> allowed_units = {{
+    {"g", base_unit::grams},
+    {"mol", base_unit::moles},
+    {"L", base_unit::liters},
+}};
 
 base_unit base_of(std::string_view unit) {
-    const std::vector<std::string_view>& allowed = t().allowed_units;
-    for (std::size_t k = 0; k < allowed.size(); ++k) {
-        if (same_text(allowed[k], unit)) return allowed_base_units[k];
+    for (const allowed_unit& u : allowed_units) {
+        if (same_text(u.text, unit)) return u.base;
     }
     return base_unit::other;
 }
 
 std::string_view text_of(base_unit base) {
-    switch (base) {
-        case base_unit::grams:
-            return "g";
-        case base_unit::moles:
-            return "mol";
-        case base_unit::liters:
-            return "L";
-        case base_unit::other:
-            break;
+    for (const allowed_unit& u : allowed_units) {
+        if (u.base == base) return u.text;
     }
     return {};
 }
@@ -364,7 +363,6 @@ namespace {
 
 tables build_tables() {
     tables storage;
-    storage.allowed_units = {"g", "mol", "L"};
     // One row per prefix, smallest first; the multipliers are exact (10^e).
     // clang-format off
     storage.prefix_table = {

@@ -1,6 +1,9 @@
 // The query grammar, written directly over the matching engine.
 #include "grammar/query_parsing.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "grammar/meta.hpp"
 
 namespace alembra::query_parsing {
@@ -10,6 +13,25 @@ namespace {
 // [@(class ch) $@(class ch)]: one or more characters of the class. Returns the
 // stretch taken, or nothing. The class is a template argument so that its test
 // is inlined into the loop.
+// Where the run of standard characters from i ends, eight bytes at a time
+// while all eight are printable (each byte b is: b < 32 and b > 126 are both
+// tested on the whole word at once), then a byte at a time, the line feed
+// included.
+std::size_t standard_run_end(const char* text, std::size_t i, std::size_t end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    while (end - i >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text + i, sizeof w);
+        const std::uint64_t below_32 = (w - 32 * ones) & ~w & highs;
+        const std::uint64_t above_126 = ((w + ones) | w) & highs;
+        if ((below_32 | above_126) != 0) break;
+        i += 8;
+    }
+    while (i < end && standard_char(text[i])) ++i;
+    return i;
+}
+
 // The run is scanned with its position held locally, and the state moved
 // once at its end.
 template <auto in_class>
@@ -17,7 +39,11 @@ std::optional<std::string_view> run_of(meta::state& s) {
     const std::size_t start = s.index;
     const char* const text = s.string.data();
     std::size_t i = start;
-    while (i < s.end && in_class(text[i])) ++i;
+    if constexpr (in_class == standard_char) {
+        i = standard_run_end(text, i, s.end);
+    } else {
+        while (i < s.end && in_class(text[i])) ++i;
+    }
     if (i == start) return std::nullopt;
     s.index = i;
     return s.string.substr(start, i - start);
