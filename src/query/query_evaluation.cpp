@@ -254,14 +254,14 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
         case shape::any:
             return answer_query_in_turn(line, out, s);
         case shape::word: {
-            s.parts() = answer_parts{};
+            s.parts().clear();
             outcome o = guarded([&] { return parse_element_query(line, out, s); }, out, s);
             if (o != outcome::failed)
                 return o == outcome::answered ? answer_kind::element : answer_kind::none;
             break;
         }
         case shape::formula:
-            s.parts() = answer_parts{};
+            s.parts().clear();
             break;
     }
     const outcome o = guarded([&] { return parse_compound_query(line, out, s); }, out, s);
@@ -269,7 +269,7 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
 }
 
 answer_kind answer_query_in_turn(std::string_view line, values::stream& out, scratch& s) {
-    s.parts() = answer_parts{};
+    s.parts().clear();
     answer_kind kind = answer_kind::none;
     outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading
     if (auto query = query_parsing::amount_query(line)) {

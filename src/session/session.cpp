@@ -110,10 +110,10 @@ void session::impl::prompt_query() {
 }
 
 // "~A~%~%" after the answer (an absent one counting as the empty text), then
-// the next prompt.
+// the next prompt, whose "~&" writes nothing after the line breaks.
 void session::impl::end_of_answer() {
-    out_.write("\n\n");
-    prompt_query();
+    state_ = awaiting::query;
+    out_.write("\n\n> ");
 }
 
 void session::impl::answer(std::string_view line) {
