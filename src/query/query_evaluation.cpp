@@ -150,7 +150,8 @@ outcome parse_compound_query(std::string_view text, values::stream& out, scratch
     if (!f.weight) return outcome::failed;  // a weight no float holds
     // The notes are found by the weight, computed once for both.
     const compound_names::compound_notes* notes = compound_names::notes_for_weight(*f.weight);
-    out.write(compound_names::description_text(notes));
+    out.write_with(
+        [notes](std::string& into) { compound_names::append_description_text(into, notes); });
     out.write("\nFormula weight: ");
     const piece weight_text = written(out, [&] { out.write_number(*f.weight); });
     answer_parts& parts = s.parts();

@@ -813,6 +813,20 @@ TEST(NumberPrinting, SingleDigitsMatchCorrectRounding) {
     for (int m = 1; m < 4096; m += 2) {
         for (int e = -60; e <= 60; ++e) floats.push_back(std::ldexp(static_cast<float>(m), e));
     }
+    // Every float on either side of each power of ten around the usual
+    // magnitudes (where the digits may round up to the next power), and a
+    // run from 2^20 up, where a quarter or three quarters is exactly half
+    // way at the eighth digit.
+    for (float power = 1e-4f; power <= 1e9f; power *= 10) {
+        float below = power, above = power;
+        for (int k = 0; k < 2000; ++k) {
+            floats.push_back(below = std::nextafter(below, 0.0f));
+            floats.push_back(above = std::nextafter(above, 2e9f));
+        }
+    }
+    for (float f = 1048576.0f; f < 1048576.0f + 4096; f = std::nextafter(f, 2e9f)) {
+        floats.push_back(f);
+    }
     for (float f : floats) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
