@@ -118,9 +118,10 @@ std::optional<cofactors> lehmer_steps(double_limb x, double_limb y) {
                      static_cast<limb>(v1), even};
 }
 
-// d <- |top 2^(64 n) + d|, d of n limbs.
-void set_magnitude(limbs& d, std::size_t n, signed_double_limb top) {
-    if (top < 0) {
+// d <- |top 2^(64 n) + d|, d of n limbs. True when the value was negative.
+bool set_magnitude(limbs& d, std::size_t n, signed_double_limb top) {
+    const bool negative = top < 0;
+    if (negative) {
         // Only when the leading bits chose a wrong quotient, which Jebelean's
         // condition rules out; any unimodular matrix keeps the gcd, though.
         // -(top 2^(64n) + d) = (-top - 1) 2^(64n) + (2^(64n) - d).
@@ -134,6 +135,7 @@ void set_magnitude(limbs& d, std::size_t n, signed_double_limb top) {
     }
     if (top != 0) d.push_back(static_cast<limb>(top));
     trim(d);
+    return negative;
 }
 
 // out[0..n) <- the n low limbs of p x - q y, its top (under 2^65 in
@@ -151,8 +153,9 @@ signed_double_limb row(limb* out, const limb* x, const limb* y, std::size_t n, l
 }
 
 // (a, b) <- the matrix m applied to (a, b), with spare as room for a row.
+// False when a row came out negative and was negated (see set_magnitude).
 // Precondition: b.size() <= a.size().
-void apply(limbs& a, limbs& b, limbs& spare, const cofactors& m) {
+bool apply(limbs& a, limbs& b, limbs& spare, const cofactors& m) {
     const std::size_t n = a.size();
     b.resize(n, 0);
     spare.resize(n);
@@ -165,8 +168,9 @@ void apply(limbs& a, limbs& b, limbs& spare, const cofactors& m) {
         top_b = row(b.data(), a.data(), b.data(), n, m.a1, m.b1);
     }
     a.swap(spare);
-    set_magnitude(a, n, top_a);
-    set_magnitude(b, n, top_b);
+    const bool negated_a = set_magnitude(a, n, top_a);
+    const bool negated_b = set_magnitude(b, n, top_b);
+    return !negated_a && !negated_b;
 }
 
 // q and r of u / v, v nonzero, by the schoolbook method (Knuth's algorithm
@@ -284,6 +288,163 @@ limbs lehmer_gcd(limbs a, limbs b) {
     }
 }
 
+// out <- p x + q y, of x.size() limbs and its top given back; y no longer
+// than x, out of x's length and no alias of y unless it is x.
+double_limb row_sum(limbs& out, const limbs& x, const limbs& y, limb p, limb q) {
+    const std::size_t n = x.size();
+    out.resize(n);
+    double_limb carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double_limb s = double_limb(p) * x[i] + static_cast<limb>(carry);
+        const double_limb t = double_limb(q) * (i < y.size() ? y[i] : 0) + static_cast<limb>(s);
+        out[i] = static_cast<limb>(t);
+        carry = (carry >> 64) + (s >> 64) + (t >> 64);
+    }
+    return carry;
+}
+
+void append_top(limbs& out, double_limb top) {
+    out.push_back(static_cast<limb>(top));
+    out.push_back(static_cast<limb>(top >> 64));
+    trim(out);
+}
+
+// The matrix of a run of Euclid's steps on whole integers: (a, b) becomes
+// (m00 a + m01 b, m10 a + m11 b). Every one built here is a product of
+// matrices of determinant ±1.
+struct matrix {
+    integer m00 = 1, m01 = 0, m10 = 0, m11 = 1;
+};
+
+matrix product(const matrix& x, const matrix& y) {
+    return {x.m00 * y.m00 + x.m01 * y.m10, x.m00 * y.m01 + x.m01 * y.m11,
+            x.m10 * y.m00 + x.m11 * y.m10, x.m10 * y.m01 + x.m11 * y.m11};
+}
+
+// (a, b) <- m (a, b), then each row negated that came out negative and the
+// rows swapped when a < b, in m too: afterwards a >= b >= 0.
+void apply(matrix& m, integer& a, integer& b) {
+    integer na = m.m00 * a + m.m01 * b;
+    integer nb = m.m10 * a + m.m11 * b;
+    if (na.sign() < 0) {
+        na = -na;
+        m.m00 = -m.m00;
+        m.m01 = -m.m01;
+    }
+    if (nb.sign() < 0) {
+        nb = -nb;
+        m.m10 = -m.m10;
+        m.m11 = -m.m11;
+    }
+    if (na < nb) {
+        na.swap(nb);
+        m.m00.swap(m.m10);
+        m.m01.swap(m.m11);
+    }
+    a = std::move(na);
+    b = std::move(nb);
+}
+
+// Operands of at most this many bits are reduced by Lehmer's steps alone.
+constexpr std::size_t base_bits = 64 * 64;
+
+// Lehmer's steps on (a, b), a >= b, until b has at most `target` bits, a
+// quotient of a word or more comes, or the leading bits tell no more; the
+// matrix of the steps taken, or nothing when a row came out negative (a and
+// b are still a pair of the same gcd then).
+std::optional<matrix> lehmer_half(integer& a, integer& b, std::size_t target) {
+    limbs la = to_limbs(a), lb = to_limbs(b), spare;
+    // The magnitudes of the matrix's entries, whose signs alternate:
+    // (a, b) = sign (u00 a0 - u01 b0, u11 b0 - u10 a0), sign = 1 when even.
+    limbs u00{1}, u01, u10, u11{1}, t0, t1;
+    bool even = true, clean = true;
+    while (bits_of(lb) > target) {
+        const std::size_t n = bits_of(la);
+        if (n - bits_of(lb) >= 64) break;
+        const std::optional<cofactors> w =
+            lehmer_steps(bits_from(la, n - 128), bits_from(lb, n - 128));
+        if (!w) break;
+        if (!apply(la, lb, spare, *w)) {
+            clean = false;
+            break;
+        }
+        // u <- |w| u, row by row: (u00, u01) <- a0 (u00, u01) + b0 (u10, u11),
+        // (u10, u11) <- a1 (u00, u01) + b1 (u10, u11).
+        auto combine = [&](limbs& out, const limbs& x, const limbs& y, limb p, limb q) {
+            const limbs& longer = x.size() >= y.size() ? x : y;
+            const limbs& shorter = x.size() >= y.size() ? y : x;
+            const double_limb top = x.size() >= y.size() ? row_sum(out, longer, shorter, p, q)
+                                                         : row_sum(out, longer, shorter, q, p);
+            append_top(out, top);
+        };
+        combine(t0, u00, u10, w->a0, w->b0);
+        combine(t1, u10, u00, w->b1, w->a1);
+        u00.swap(t0);
+        u10.swap(t1);
+        combine(t0, u01, u11, w->a0, w->b0);
+        combine(t1, u11, u01, w->b1, w->a1);
+        u01.swap(t0);
+        u11.swap(t1);
+        even = even == w->even;
+    }
+    a = from_limbs(la);
+    b = from_limbs(lb);
+    if (!clean) return std::nullopt;
+    matrix m{from_limbs(u00), -from_limbs(u01), -from_limbs(u10), from_limbs(u11)};
+    if (!even) {
+        m.m00 = -m.m00;
+        m.m01 = -m.m01;
+        m.m10 = -m.m10;
+        m.m11 = -m.m11;
+    }
+    return m;
+}
+
+// Euclid's steps on (a, b), a >= b >= 0, until b has about half the bits a
+// had, found from the upper half of the bits first and the upper part of
+// what that leaves then (a half gcd): the matrix of the steps when asked for,
+// or nothing when some part could not say. a and b are a pair of the same
+// gcd afterwards either way.
+std::optional<matrix> half_gcd(integer& a, integer& b, bool want_matrix) {
+    const std::size_t n = bit_length(a);
+    const std::size_t target = n / 2 + 1;
+    if (n <= base_bits) return lehmer_half(a, b, target);
+    if (bit_length(b) <= target) return matrix{};
+    const std::size_t k = n / 2;
+    integer a1 = a >> k, b1 = b >> k;
+    std::optional<matrix> m1 = half_gcd(a1, b1, true);
+    if (!m1) return std::nullopt;
+    apply(*m1, a, b);
+    const std::size_t n2 = bit_length(a);
+    if (bit_length(b) <= target || n2 >= n || 2 * target <= n2) return m1;
+    const std::size_t k2 = 2 * target - n2;
+    integer a2 = a >> k2, b2 = b >> k2;
+    std::optional<matrix> m2 = half_gcd(a2, b2, true);
+    if (!m2) return std::nullopt;
+    apply(*m2, a, b);
+    if (!want_matrix) return matrix{};
+    return product(*m2, *m1);
+}
+
+// Operands past this many bits are halved by half_gcd first.
+constexpr std::size_t half_gcd_bits = 64 * 256;
+
+limbs gcd_of_magnitudes(integer a, integer b) {
+    for (;;) {
+        if (a < b) a.swap(b);
+        if (b.is_zero()) return to_limbs(a);
+        const std::size_t n = bit_length(a);
+        if (n <= half_gcd_bits) return lehmer_gcd(to_limbs(a), to_limbs(b));
+        if (n - bit_length(b) < 64) {
+            half_gcd(a, b, false);
+            if (std::max(bit_length(a), bit_length(b)) < n) continue;
+        }
+        limbs q, r;  // a quotient of a word or more, or no progress: one division
+        divide_limbs(to_limbs(a), to_limbs(b), q, r);
+        a = from_limbs(r);
+    }
+}
+
 }  // namespace
 
 integer gcd(const integer& a, const integer& b) {
@@ -295,7 +456,8 @@ integer gcd(const integer& a, const integer& b) {
         const integer rest = boost::multiprecision::abs(a_small ? b : a) % word;
         return std::gcd(word, rest.convert_to<std::uint64_t>());
     }
-    return from_limbs(lehmer_gcd(to_limbs(a), to_limbs(b)));
+    return from_limbs(
+        gcd_of_magnitudes(boost::multiprecision::abs(a), boost::multiprecision::abs(b)));
 }
 
 void divide(const integer& n, const integer& d, integer& q, integer& r) {
