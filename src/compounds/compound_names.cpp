@@ -1,6 +1,8 @@
 // Compound notes: the table keyed by formula weight and its look-ups.
 #include "compounds/compound_names.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -24,17 +26,74 @@ const notes_table& notes_table::builtin() {
 }
 
 void notes_table::defcompound(std::string_view formula, std::string name) {
-    notes_.insert_or_assign(compounds::formula_weight(compounds::get_compound(formula)),
-                            compound_notes{.name = std::move(name), .description = {}});
+    store(compounds::formula_weight(compounds::get_compound(formula)),
+          compound_notes{.name = std::move(name), .description = {}});
 }
 
 void notes_table::defcompound(std::string_view formula, std::string name, std::string description) {
-    notes_.insert_or_assign(
-        compounds::formula_weight(compounds::get_compound(formula)),
-        compound_notes{.name = std::move(name), .description = std::move(description)});
+    store(compounds::formula_weight(compounds::get_compound(formula)),
+          compound_notes{.name = std::move(name), .description = std::move(description)});
+}
+
+notes_table::notes_table(const notes_table& other) : notes_(other.notes_) {
+    reindex(other.single_count_);
+}
+
+notes_table& notes_table::operator=(const notes_table& other) {
+    if (this != &other) *this = notes_table(other);
+    return *this;
+}
+
+void notes_table::reindex(std::size_t count) {
+    std::size_t size = 64;
+    unsigned shift = 32 - 6;
+    while (size < 2 * count) {
+        size *= 2;
+        --shift;
+    }
+    std::vector<single_slot> fresh(size);
+    singles_.swap(fresh);
+    single_shift_ = shift;
+    single_count_ = 0;
+    for (const auto& [key, notes] : notes_) {
+        if (key.kind() == values::kind::single_float) index_single(key.single_value(), &notes);
+    }
+}
+
+void notes_table::store(values::Number key, compound_notes notes) {
+    // Room in the index first, so that a failure leaves both as they were.
+    if (key.kind() == values::kind::single_float && 2 * (single_count_ + 1) > singles_.size()) {
+        reindex(single_count_ + 1);
+    }
+    auto [at, inserted] = notes_.insert_or_assign(key, std::move(notes));
+    if (inserted && key.kind() == values::kind::single_float) {
+        index_single(key.single_value(), &at->second);
+    }
+}
+
+void notes_table::index_single(float key, const compound_notes* notes) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &key, sizeof bits);
+    std::size_t i = slot_of(bits);
+    while (singles_[i].notes != nullptr && singles_[i].bits != bits) {
+        i = (i + 1) & (singles_.size() - 1);
+    }
+    if (singles_[i].notes == nullptr) ++single_count_;
+    singles_[i] = {bits, notes};
 }
 
 const compound_notes* notes_table::notes_for_weight(const values::Number& weight) const {
+    if (weight.kind() == values::kind::single_float) {
+        if (singles_.empty()) return nullptr;
+        const float f = weight.single_value();
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (std::size_t i = slot_of(bits); singles_[i].notes != nullptr;
+             i = (i + 1) & (singles_.size() - 1)) {
+            if (singles_[i].bits == bits) return singles_[i].notes;
+        }
+        return nullptr;
+    }
     auto it = notes_.find(weight);
     return it == notes_.end() ? nullptr : &it->second;
 }
@@ -58,16 +117,21 @@ const compound_notes* notes_for_weight(const values::Number& weight) {
 }
 
 std::string description_text(const compound_notes* notes) {
-    if (notes == nullptr) return {};
-    // " (~A, ~A)" or " (~A)", expanded here; an absent name is written "NIL".
-    std::string text = " (";
-    text += notes->name ? std::string_view(*notes->name) : std::string_view("NIL");
-    if (notes->description) {
-        text += ", ";
-        text += *notes->description;
-    }
-    text += ')';
+    std::string text;
+    append_description_text(text, notes);
     return text;
+}
+
+void append_description_text(std::string& out, const compound_notes* notes) {
+    if (notes == nullptr) return;
+    // " (~A, ~A)" or " (~A)", expanded here; an absent name is written "NIL".
+    out += " (";
+    out += notes->name ? std::string_view(*notes->name) : std::string_view("NIL");
+    if (notes->description) {
+        out += ", ";
+        out += *notes->description;
+    }
+    out += ')';
 }
 
 const compound_notes* get_compound_notes(const compounds::compound& c) {

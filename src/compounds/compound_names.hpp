@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "compounds/compounds.hpp"
 #include "compounds/note_rows.hpp"
@@ -42,6 +44,11 @@ class notes_table {
     notes_table() = default;
     // The rows stored one by one as defcompound stores them, in order.
     explicit notes_table(std::span<const note_row> rows);
+    // A copy indexes its own notes.
+    notes_table(const notes_table& other);
+    notes_table& operator=(const notes_table& other);
+    notes_table(notes_table&&) noexcept = default;
+    notes_table& operator=(notes_table&&) noexcept = default;
 
     // The table of note_rows(), made on the first call.
     static const notes_table& builtin();
@@ -65,7 +72,25 @@ class notes_table {
     bool empty() const { return notes_.empty(); }
 
    private:
+    // The notes under single float keys, the weight of every formula, by the
+    // key's bits: open addressing, at most half full. Keep in sync with
+    // notes_, which holds the notes themselves (its nodes never move).
+    struct single_slot {
+        std::uint32_t bits = 0;
+        const compound_notes* notes = nullptr;  // nullptr: an empty slot
+    };
+    void index_single(float key, const compound_notes* notes);
+    // Makes the index anew, with room for `count` single float keys.
+    void reindex(std::size_t count);
+    // The first slot to probe: the top bits of a multiplicative hash.
+    std::size_t slot_of(std::uint32_t bits) const { return (bits * 2654435761u) >> single_shift_; }
+
+    void store(values::Number key, compound_notes notes);
+
     std::unordered_map<values::Number, compound_notes, identity_hasher, identity_equal> notes_;
+    std::vector<single_slot> singles_;  // a power of two long, or empty
+    std::size_t single_count_ = 0;
+    unsigned single_shift_ = 32;  // 32 less the bits of singles_'s size
 };
 
 // The look-ups below are those of notes_table::builtin(), which
@@ -82,6 +107,8 @@ const compound_notes* notes_for_weight(const values::Number& weight);
 // The text shown after a printed formula for these notes (see below); the
 // empty string for nullptr.
 std::string description_text(const compound_notes* notes);
+// Appends that text to out.
+void append_description_text(std::string& out, const compound_notes* notes);
 
 // The text shown after a printed formula: " (name)" or " (name, description)",
 // or the empty string when there are no notes. Throws as get_compound_notes.

@@ -2,8 +2,12 @@
 // through the element table.
 #include "compounds/compounds.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <variant>
 
@@ -103,11 +107,11 @@ values::Number group_weight(const values::Number& inner, const values::Number& c
 // Reads a formula straight into its printed form and weight, keeping one
 // level per open group and no items. Keep in sync with print_items and
 // formula_weight over a parsed compound; checked by the test
-// ReadingStraightIntoTheAnswerMatchesTheParsedCompound and the compound
-// fuzz target.
+// ReadingStraightIntoTheAnswerMatchesTheParsedCompound and the compound fuzz
+// target.
 class answer_reader final : public compound_parsing::formula_reader {
    public:
-    explicit answer_reader(std::string& printed) : out_(printed), top_{printed.size()} {}
+    explicit answer_reader(std::string& printed) : out_(printed), top_(printed.size()) {}
 
     weighed_formula result() {
         weighed_formula found;
@@ -117,24 +121,33 @@ class answer_reader final : public compound_parsing::formula_reader {
             found.found = reading::no_formula;
         } else {
             found.found = reading::formula;
-            if (!top_.weight_failed) found.weight = std::move(top_.sum);
+            if (!top_.weight_failed) found.weight = top_.weight();
         }
         if (found.found != reading::formula) out_.resize(top_.mark);
         return found;
     }
 
+    void small_element(std::string_view name, std::int64_t count) override {
+        level& l = current();
+        const elements::element* e = print_element(l, name);
+        if (e == nullptr) return;
+        if (count != 1) append_small_count(out_, count);
+        const values::Number& w = e->atomic_weight();
+        if (w.kind() == values::kind::single_float) {
+            // The product as the general arithmetic makes it: the count
+            // rounded to the nearest single, then one single multiplication.
+            const float weight = w.single_value();
+            add_single(l, count == 1 ? weight : weight * static_cast<float>(count));
+        } else {
+            add(l, [&] { return element_weight(*e, values::Number(count), count == 1); });
+        }
+    }
+
     void element(std::string_view name, const values::Number& count) override {
         level& l = current();
-        if (l.unknown) return;  // the level fails in any case
-        const elements::element* e = elements::text_element(name);
-        if (e == nullptr) {
-            l.unknown = true;
-            return;
-        }
+        const elements::element* e = print_element(l, name);
+        if (e == nullptr) return;
         const bool alone = count.to_int64() == std::int64_t{1};
-        if (l.any) out_ += ' ';
-        l.any = true;
-        append_symbol(out_, *e);
         if (!alone) append_count(out_, count);
         add(l, [&] { return element_weight(*e, count, alone); });
     }
@@ -143,26 +156,31 @@ class answer_reader final : public compound_parsing::formula_reader {
         level& l = current();
         const std::size_t mark = out_.size();
         if (!l.unknown) out_ += l.any ? " (" : "(";
-        open_.push_back(level{mark});
+        open_.emplace_back(mark);
+    }
+
+    void close_small_group(std::int64_t count) override {
+        level& inner = open_.back();
+        level& l = current_below_inner();
+        if (close_text(inner, l)) {
+            append_small_count(out_, count);
+            if (inner.sum_kind == sum::single) {
+                add_single(l, inner.single * static_cast<float>(count));
+            } else {
+                add(l, [&] { return group_weight(inner.weight(), values::Number(count)); });
+            }
+        }
+        open_.pop_back();
     }
 
     void close_group(const values::Number& count) override {
-        level inner = std::move(open_.back());
+        level& inner = open_.back();
+        level& l = current_below_inner();
+        if (close_text(inner, l)) {
+            append_count(out_, count);
+            add(l, [&] { return group_weight(inner.weight(), count); });
+        }
         open_.pop_back();
-        level& l = current();
-        if (l.unknown) return;
-        if (inner.unknown) {
-            l.unknown = true;
-            return;
-        }
-        out_ += ')';
-        append_count(out_, count);
-        l.any = true;
-        if (inner.weight_failed) {
-            l.weight_failed = true;
-            return;
-        }
-        add(l, [&] { return group_weight(inner.sum, count); });
     }
 
     void drop_group() override {
@@ -171,27 +189,123 @@ class answer_reader final : public compound_parsing::formula_reader {
     }
 
    private:
+    // How a level holds the weight of its items so far, summed from the
+    // integer 0 in list order, as formula_weight sums them (the order decides
+    // the last bit): nothing added yet; a single float, while every weight
+    // added was one (the usual case, summed in line); or a Number.
+    enum class sum : unsigned char { none, single, general };
+
     // One list being read: the top level, or an open group.
     struct level {
+        explicit level(std::size_t at) : mark(at) {}
+
         std::size_t mark;  // where its text begins (for a group, before its separator)
-        // The weight of its items so far, summed from the integer 0 in list
-        // order, as formula_weight sums them (the order decides the last bit).
-        values::Number sum = 0;
+        sum sum_kind = sum::none;
+        float single = 0;
+        values::Number general;
         bool any = false;            // has it an item?
         bool unknown = false;        // does it hold an element the table has not?
         bool weight_failed = false;  // did the arithmetic raise an error?
+
+        values::Number weight() const {
+            switch (sum_kind) {
+                case sum::none:
+                    return values::Number(0);
+                case sum::single:
+                    return values::Number::single_float(single);
+                case sum::general:
+                    return general;
+            }
+            ALEMBRA_ASSERT(false && "every kind of sum is handled above");
+        }
     };
 
     level& current() { return open_.empty() ? top_ : open_.back(); }
+    // The level around the innermost open group.
+    level& current_below_inner() { return open_.size() < 2 ? top_ : open_[open_.size() - 2]; }
 
-    // Adds a weight to the level's sum. An error of the arithmetic is kept in
-    // the level, not raised: a group that is dropped later takes it along,
-    // and one that stays passes it on to the weight.
+    // Looks the element up and writes its symbol (after a space from the item
+    // before): the record, or nullptr when the level has failed, as it does
+    // for an element the table has not.
+    const elements::element* print_element(level& l, std::string_view name) {
+        if (l.unknown) return nullptr;  // the level fails in any case
+        const elements::element* e = elements::text_element(name);
+        if (e == nullptr) {
+            l.unknown = true;
+            return nullptr;
+        }
+        if (l.any) out_ += ' ';
+        l.any = true;
+        append_symbol(out_, *e);
+        return e;
+    }
+
+    // Writes the ")" that closes the inner group, for a group that is an item
+    // of the level around it; false when the level has failed or fails now
+    // (the group holds an element the table has not). A group whose weight
+    // failed fails the level's weight.
+    bool close_text(const level& inner, level& l) {
+        if (l.unknown) return false;
+        if (inner.unknown) {
+            l.unknown = true;
+            return false;
+        }
+        out_ += ')';
+        l.any = true;
+        if (inner.weight_failed) l.weight_failed = true;
+        return true;
+    }
+
+    static void append_small_count(std::string& out, std::int64_t n) {
+        if (n >= 0 && n < 10) {  // the usual count, one digit
+            out += static_cast<char>('0' + n);
+            return;
+        }
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    }
+
+    // Adds a single float weight to the level's sum as the general
+    // arithmetic adds it: in single floats, the first to the integer 0 as
+    // 0.0 plus the weight; a sum or product that overflows is the error the
+    // arithmetic raises.
+    static void add_single(level& l, float weight) {
+        if (l.weight_failed) return;
+        if (!std::isfinite(weight)) {
+            l.weight_failed = true;
+            return;
+        }
+        switch (l.sum_kind) {
+            case sum::none:
+                l.single = 0.0f + weight;
+                l.sum_kind = sum::single;
+                return;
+            case sum::single: {
+                const float s = l.single + weight;
+                if (!std::isfinite(s)) {
+                    l.weight_failed = true;
+                    return;
+                }
+                l.single = s;
+                return;
+            }
+            case sum::general:
+                add(l, [weight] { return values::Number::single_float(weight); });
+                return;
+        }
+    }
+
+    // Adds a weight made by the general arithmetic to the level's sum. An
+    // error of the arithmetic is kept in the level, not raised: a group that
+    // is dropped later takes it along, and one that stays passes it on to
+    // the weight.
     template <class Weight>
     static void add(level& l, Weight&& weight) {
         if (l.weight_failed) return;
         try {
-            l.sum = l.sum + weight();
+            l.general = l.weight() + weight();
+            l.sum_kind = sum::general;
         } catch (const values::error&) {
             l.weight_failed = true;
         }
@@ -200,6 +314,121 @@ class answer_reader final : public compound_parsing::formula_reader {
     std::string& out_;
     level top_;
     std::vector<level> open_;
+};
+
+// The answer of a formula that read_simple_formula reads whole, as most
+// lines hold: the printed form written in place, the weight summed in single
+// floats as the general arithmetic sums them (each count rounded to the
+// nearest single, then one multiplication and one addition, from 0.0 up, in
+// list order). It stops at anything else: an element the table has not, a
+// weight that is no single float, groups nested deeper than it keeps. The
+// weights are finite and not negative, so a sum or product that overflows
+// leaves the final sum infinite or not a number, and finish() says so.
+// Keep in sync with answer_reader; checked by the test
+// ReadingStraightIntoTheAnswerMatchesTheParsedCompound and the compound fuzz
+// target.
+class quick_answer {
+   public:
+    // Room for a printed form as long as the text, the usual case, at once.
+    quick_answer(std::string& out, std::size_t text_size) : out_(out), mark_(out.size()) {
+        used_ = mark_;
+        out_.resize(mark_ + text_size + spare);
+        levels_[0] = level{0.0f, false};
+    }
+
+    bool element(std::string_view name, std::int64_t count) {
+        const elements::element* e = symbols_.find(name);
+        if (e == nullptr) e = elements::text_element(name);  // a name, or no element
+        if (e == nullptr) return false;
+        const values::Number& w = e->atomic_weight();
+        if (w.kind() != values::kind::single_float) return false;
+        const std::string& symbol = e->symbol();
+        char* p = room(symbol.size() + 1 + max_count_length);
+        level& l = levels_[depth_];
+        if (l.any) *p++ = ' ';
+        l.any = true;
+        if (symbol.size() == 1 || symbol.size() == 2) {  // two bytes: a one-letter symbol, its NUL
+            p[0] = symbol[0];
+            p[1] = symbol.data()[1];
+        } else {
+            std::memcpy(p, symbol.data(), symbol.size());
+        }
+        p += symbol.size();
+        const float weight = w.single_value();
+        if (count == 1) {
+            l.sum += weight;
+        } else {
+            p = put_count(p, count);
+            l.sum += weight * static_cast<float>(count);
+        }
+        used_ = static_cast<std::size_t>(p - out_.data());
+        return true;
+    }
+
+    bool open_group() {
+        if (depth_ + 1 == levels_.size()) return false;
+        char* p = room(2);
+        level& around = levels_[depth_];
+        if (around.any) *p++ = ' ';
+        around.any = true;  // the group stays: this pass reads only groups that close
+        *p++ = '(';
+        levels_[++depth_] = level{0.0f, false};
+        used_ = static_cast<std::size_t>(p - out_.data());
+        return true;
+    }
+
+    bool close_group(std::int64_t count) {
+        char* p = room(1 + max_count_length);
+        *p++ = ')';
+        p = put_count(p, count);
+        const float weight = levels_[depth_].sum * static_cast<float>(count);
+        levels_[--depth_].sum += weight;
+        used_ = static_cast<std::size_t>(p - out_.data());
+        return true;
+    }
+
+    // The weight of a formula read whole, its printed form left in the text;
+    // nothing when the weight overflowed.
+    std::optional<float> finish() {
+        const float weight = levels_[0].sum;
+        if (!std::isfinite(weight)) return std::nullopt;
+        out_.resize(used_);
+        return weight;
+    }
+
+    // Takes back what was written.
+    void forget() { out_.resize(mark_); }
+
+   private:
+    static constexpr std::size_t max_count_length = 19;  // up to 18 digits, and a spare
+    static constexpr std::size_t spare = 32;
+    static constexpr std::size_t max_depth = 16;
+
+    // Set when its group opens (the top level's when the reading starts).
+    struct level {
+        float sum;
+        bool any;  // has it an item?
+    };
+
+    char* room(std::size_t n) {
+        if (out_.size() - used_ < n) out_.resize(std::max(2 * out_.size(), used_ + n));
+        return out_.data() + used_;
+    }
+
+    static char* put_count(char* p, std::int64_t count) {
+        if (count >= 0 && count < 10) {  // the usual count, one digit
+            *p++ = static_cast<char>('0' + count);
+            return p;
+        }
+        return std::to_chars(p, p + max_count_length, count).ptr;
+    }
+
+    const elements::letter_symbols& symbols_ = elements::short_symbols();
+    std::string& out_;
+    std::size_t mark_;
+    std::size_t used_;
+    std::size_t depth_ = 0;
+    std::array<level, max_depth> levels_;  // levels_[0] to levels_[depth_] in use
 };
 
 }  // namespace
@@ -212,6 +441,17 @@ std::optional<compound> try_parse_compound(std::string_view text) {
 
 weighed_formula read_and_weigh(std::string_view text, std::string& printed,
                                std::size_t* read_length) {
+    if (!compound_parsing::meta_debug) {  // (a trace needs the rules of the grammar)
+        quick_answer quick(printed, text.size());
+        std::size_t end = 0;
+        if (compound_parsing::read_simple_formula(text, quick, end)) {
+            if (std::optional<float> weight = quick.finish()) {
+                if (read_length != nullptr) *read_length = end;
+                return weighed_formula{reading::formula, values::Number::single_float(*weight)};
+            }
+        }
+        quick.forget();
+    }
     const std::size_t mark = printed.size();
     answer_reader reader(printed);
     bool whole_counts = false;

@@ -76,26 +76,16 @@ class symbol_slots {
    public:
     // Returns false when the key is 0 (the symbol is not all letters).
     bool insert(std::string_view symbol, const element* e) {
+        if (short_.insert(symbol, e)) return true;
         std::uint32_t key = symbol_key(symbol);
         if (key == 0) return false;
-        if (key < short_.size()) {
-            short_[key] = e;
-            return true;
-        }
         std::size_t i = start(key);
         while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) % slots_.size();
         slots_[i] = {key, e};
         return true;
     }
     const element* find(std::string_view text) const {
-        if (text.size() - 1 < 2) {  // one letter or two: symbol_key in line
-            const std::uint32_t a = letter_index(text[0]);
-            if (a > 25) return nullptr;
-            if (text.size() == 1) return short_[a + 1];
-            const std::uint32_t b = letter_index(text[1]);
-            if (b > 25) return nullptr;
-            return short_[(a + 1) << 5 | (b + 1)];
-        }
+        if (text.size() - 1 < 2) return short_.find(text);  // one letter or two
         std::uint32_t key = symbol_key(text);
         if (key == 0) return nullptr;
         for (std::size_t i = start(key); slots_[i].key != 0; i = (i + 1) % slots_.size()) {
@@ -103,21 +93,17 @@ class symbol_slots {
         }
         return nullptr;
     }
+    const letter_symbols& short_symbols() const { return short_; }
 
    private:
-    // 0 to 25 for an ASCII letter in either case; above 25 for any other byte.
-    static std::uint32_t letter_index(char c) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(c | 0x20)) - 'a';
-    }
-
     struct slot {
         std::uint32_t key = 0;
         const element* e = nullptr;
     };
     std::size_t start(std::uint32_t key) const { return (key * 2654435761u >> 8) % slots_.size(); }
     // A symbol of one or two letters, as almost every one is, is found by its
-    // key alone, which is below 2^10; the three-letter ones are probed for.
-    std::array<const element*, 1 << 10> short_{};
+    // letters alone; the three-letter ones are probed for.
+    letter_symbols short_;
     std::array<slot, 512> slots_{};  // at most 512 symbols: far more than the table has
 };
 
@@ -262,6 +248,10 @@ const element* element_table::symbol_element(std::string_view symbol) const {
     return it == index.end() ? nullptr : it->second;
 }
 
+const letter_symbols& element_table::short_symbols() const {
+    return state_->symbols.short_symbols();
+}
+
 const element* element_table::name_element(std::string_view name) const {
     const text_index& index = state_->by_name;
     auto it = index.find(name);
@@ -344,6 +334,7 @@ const element* find_element_if(const std::function<bool(const element&)>& predic
 [[gnu::flatten]] const element* symbol_element(std::string_view symbol) {
     return element_table::builtin().symbol_element(symbol);
 }
+const letter_symbols& short_symbols() { return element_table::builtin().short_symbols(); }
 const element* name_element(std::string_view name) {
     return element_table::builtin().name_element(name);
 }

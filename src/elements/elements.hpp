@@ -3,6 +3,8 @@
 // get_element, which accepts whatever designator the caller has in hand.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,44 @@ class element {
 // naming the record kind and the last wrong field.
 element make_element(element_fields fields);
 
+// The records whose symbols are one or two letters, as almost every symbol
+// is, indexed by those letters with letter case folded: a look-up of a few
+// instructions, made in line by a reader that looks up many symbols in a
+// row. The record added last wins, as in the table's search order.
+class letter_symbols {
+   public:
+    // The record of a one- or two-letter symbol; nullptr for any other text
+    // and for letters that are no such symbol.
+    const element* find(std::string_view text) const {
+        if (text.size() - 1 >= 2) return nullptr;  // (an empty text wraps round)
+        const std::uint32_t a = letter_index(text[0]);
+        if (a > 25) return nullptr;
+        if (text.size() == 1) return slots_[a + 1];
+        const std::uint32_t b = letter_index(text[1]);
+        if (b > 25) return nullptr;
+        return slots_[(a + 1) << 5 | (b + 1)];
+    }
+    // Stores the record under its symbol; false, storing nothing, for a
+    // symbol that is not one or two letters.
+    bool insert(std::string_view symbol, const element* e) {
+        if (symbol.empty() || symbol.size() > 2) return false;
+        const std::uint32_t a = letter_index(symbol[0]);
+        const std::uint32_t b = symbol.size() == 2 ? letter_index(symbol[1]) : 0;
+        if (a > 25 || (symbol.size() == 2 && b > 25)) return false;
+        slots_[symbol.size() == 1 ? a + 1 : ((a + 1) << 5 | (b + 1))] = e;
+        return true;
+    }
+
+   private:
+    // 0 to 25 for an ASCII letter in either case; above 25 for any other byte.
+    static std::uint32_t letter_index(char c) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(c | 0x20)) - 'a';
+    }
+
+    // Five bits a letter, 1 to 26: one letter keys below 27, two below 2^10.
+    std::array<const element*, 1 << 10> slots_{};
+};
+
 // Anything get_element accepts: a record, a string, a name word or a number
 // (only an integer is a valid atomic number; other numbers are a type error).
 using designator = std::variant<const element*, std::string, name_word, values::Number>;
@@ -109,6 +149,10 @@ class element_table {
     const element* name_element(std::string_view name) const;
     // The look-up of a string or a name word's text: by symbol, then by name.
     const element* text_element(std::string_view text) const;
+    // The records of the one- and two-letter symbols: what symbol_element
+    // finds for a text of one or two letters, and text_element too when it
+    // finds anything there.
+    const letter_symbols& short_symbols() const;
     // The element whose atomic number is numerically equal to n; nullptr when none.
     const element* atomic_number_element(const values::Number& n) const;
     // The element whose field (read by the accessor; absent values are never
@@ -137,6 +181,7 @@ const element* find_element_if(const std::function<bool(const element&)>& predic
 const element* symbol_element(std::string_view symbol);
 const element* name_element(std::string_view name);
 const element* text_element(std::string_view text);
+const letter_symbols& short_symbols();
 const element* atomic_number_element(const values::Number& n);
 const element* find_element_if_slot_near(const slot_accessor& accessor,
                                          const values::Number& target);

@@ -78,6 +78,14 @@ class item_builder final : public formula_reader {
             added.count = count;
         }
     }
+    void small_element(std::string_view name, std::int64_t count) override {
+        item& added = current().emplace_back();
+        added.element.emplace<elements::name_word>().text.assign(name);
+        if (count != 1) {
+            added.kind = item_kind::element_pair;
+            added.count = count;
+        }
+    }
     void open_group() override { open_.emplace_back().reserve(small_group); }
     void close_group(const values::Number& count) override {
         formula inner = std::move(open_.back());
@@ -207,12 +215,16 @@ class grammar {
             meta::force_string_accumulation(name_acc_, count_acc_);
             std::int64_t small;
             if (read_small_count(count_, small)) {  // the usual count, without try_read_count
-                reader_.element(name_, values::Number(small));
+                reader_.small_element(name_, small);
                 return item_read();
             }
             std::optional<count_value> count = try_read_count(count_);
             if (!count) return stop_at_bad_count();
-            reader_.element(name_, count->number);
+            if (std::optional<std::int64_t> fits = count->number.to_int64()) {
+                reader_.small_element(name_, *fits);
+            } else {
+                reader_.element(name_, count->number);
+            }
             return item_read();
         }
         if (bad_count_) return false;
@@ -234,7 +246,11 @@ class grammar {
         --depth_;
         std::optional<count_value> count = try_read_count(count_);
         if (!count) return stop_at_bad_count();
-        reader_.close_group(count->number);
+        if (std::optional<std::int64_t> fits = count->number.to_int64()) {
+            reader_.close_small_group(*fits);
+        } else {
+            reader_.close_group(count->number);
+        }
         return item_read();
     }
 
@@ -297,122 +313,40 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 
 namespace {
 
-// The formulas that most lines hold, read in one pass without the matching
-// engine: elements and groups apart by spaces, each count right after its
-// element or group, nothing but spaces after the last item. On these the
-// grammar reads the whole text, and reports exactly what the pass reports.
-// Keep in sync with the rules of the grammar above; the test
-// FormulaGrammar.OnePassAgreesWithTheGrammar holds the two together.
-//
-//   simple: item $[space $space item] $space
-//   item:   { [letter $letter ?count] ["(" simple ")" ?count] }, followed by a
-//           space, ")" inside a group, or the end
-//   count:  1 to 18 digits
-class one_pass {
-   public:
-    explicit one_pass(std::string_view text) : t_(text) {}
+// The one pass's reports, checked for shape only, then passed on to a reader.
+struct shape_only {
+    bool element(std::string_view, std::int64_t) { return true; }
+    bool open_group() { return true; }
+    bool close_group(std::int64_t) { return true; }
+};
 
-    // Whether the whole text is simple; then read_end is where its last item
-    // ends.
-    bool check(std::size_t& read_end) {
-        std::size_t depth = 0;
-        std::size_t i = 0;
-        for (;;) {
-            // An item, or the "(" of a group, which starts its items.
-            while (i < t_.size() && t_[i] == '(') {
-                if (++depth > max_group_depth) return false;  // the grammar raises its error
-                ++i;
-            }
-            if (i == t_.size() || !is_letter(t_[i])) return false;
-            while (i < t_.size() && is_letter(t_[i])) ++i;
-            if (!skip_count(i) || !close_groups(i, depth)) return false;
-            if (depth == 0) read_end = i;
-            if (i == t_.size()) return depth == 0;
-            // t_[i] is a space: the next item, or trailing spaces.
-            skip_spaces(i);
-            if (i == t_.size()) return depth == 0;
-            if (t_[i] == ')') {  // spaces before a group's ")"
-                if (!close_groups(i, depth)) return false;
-                if (depth == 0) read_end = i;
-                if (i == t_.size()) return depth == 0;
-                skip_spaces(i);
-                if (i == t_.size()) return depth == 0;
-                if (t_[i] == ')') return false;  // no item between: left to the grammar
-            }
-        }
-    }
+struct passed_on {
+    formula_reader& reader;
 
-    // Reports the items of a text that check found simple.
-    void report(formula_reader& reader) const {
-        std::size_t i = 0;
-        while (i < t_.size()) {
-            const char c = t_[i];
-            if (c == ' ') {
-                ++i;
-            } else if (c == '(') {
-                reader.open_group();
-                ++i;
-            } else if (c == ')') {
-                ++i;
-                reader.close_group(values::Number(count_at(i)));
-            } else {
-                const std::size_t start = i;
-                while (i < t_.size() && is_letter(t_[i])) ++i;
-                const std::string_view name = t_.substr(start, i - start);
-                reader.element(name, values::Number(count_at(i)));
-            }
-        }
-    }
-
-   private:
-    static constexpr bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-    static constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-    // Past the digits of a count at i, if any; false when what follows the
-    // item is not a space, a ")" or the end, or the count is too long or no
-    // whole number (which the grammar reads, or rejects, itself).
-    bool skip_count(std::size_t& i) const {
-        const std::size_t start = i;
-        while (i < t_.size() && is_digit(t_[i])) ++i;
-        if (i - start > values::max_int64_digits) return false;
-        return i == t_.size() || t_[i] == ' ' || t_[i] == ')';
-    }
-
-    // The ")" of the groups that end at i, each with its count; false on a
-    // ")" that closes no group or a count that is no count.
-    bool close_groups(std::size_t& i, std::size_t& depth) const {
-        while (i < t_.size() && t_[i] == ')') {
-            if (depth == 0) return false;
-            --depth;
-            ++i;
-            if (!skip_count(i)) return false;
-        }
+    bool element(std::string_view name, std::int64_t count) {
+        reader.small_element(name, count);
         return true;
     }
-
-    void skip_spaces(std::size_t& i) const {
-        while (i < t_.size() && t_[i] == ' ') ++i;
+    bool open_group() {
+        reader.open_group();
+        return true;
     }
-
-    // The count at i (1 where no digits stand), i moved past it.
-    std::int64_t count_at(std::size_t& i) const {
-        if (i == t_.size() || !is_digit(t_[i])) return 1;
-        std::int64_t v = 0;
-        while (i < t_.size() && is_digit(t_[i])) v = v * 10 + (t_[i++] - '0');
-        return v;
+    bool close_group(std::int64_t count) {
+        reader.close_small_group(count);
+        return true;
     }
-
-    std::string_view t_;
 };
 
 }  // namespace
 
 bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end) {
     if (!meta_debug) {
-        one_pass quick(string);
+        // The shape first, so that the reader hears nothing it must forget.
         std::size_t end = 0;
-        if (quick.check(end)) {
-            quick.report(reader);
+        shape_only shape;
+        if (read_simple_formula(string, shape, end)) {
+            passed_on to{reader};
+            read_simple_formula(string, to, end);
             if (read_end != nullptr) *read_end = end;
             return true;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "elements/elements.hpp"
 #include "grammar/char_classes.hpp"
+#include "numbers/decimal.hpp"
 #include "numbers/number.hpp"
 
 namespace alembra::compound_parsing {
@@ -88,6 +90,14 @@ class formula_reader {
     virtual void close_group(const values::Number& count) = 0;
     virtual void drop_group() = 0;
 
+    // The same reports for a count that fits 64 bits, as most do: the grammar
+    // makes no Number for them. A reader that takes every count as a Number
+    // keeps these, which make one.
+    virtual void small_element(std::string_view name, std::int64_t count) {
+        element(name, values::Number(count));
+    }
+    virtual void close_small_group(std::int64_t count) { close_group(values::Number(count)); }
+
    protected:
     ~formula_reader() = default;
 };
@@ -128,10 +138,107 @@ std::optional<formula> try_parse_compound(std::string_view string, std::size_t i
 // so that "H2O", read as H2, took up 2 characters.
 bool read_formula(std::string_view string, formula_reader& reader, std::size_t* read_end = nullptr);
 
+// The formulas that most lines hold, read in one pass without the matching
+// engine: elements and groups apart by spaces, each count right after its
+// element or group, nothing but spaces after the last item. On these the
+// grammar reads the whole text, and reports exactly what this pass reports.
+// Keep in sync with the rules of the grammar; the test
+// FormulaGrammar.OnePassAgreesWithTheGrammar holds the two together.
+//
+//   simple: item $[space $space item] $space
+//   item:   { [letter $letter ?count] ["(" simple ")" ?count] }, followed by a
+//           space, ")" inside a group, or the end
+//   count:  1 to max_int64_digits digits
+//
+// Reports each item to the reader as it is read, in the grammar's order:
+// reader.element(name, count), reader.open_group() and
+// reader.close_group(count), with 1 for an absent count. Each returns false
+// to stop the reading. True when the whole text is of this shape and the
+// reader never stopped; then read_end is one past the last item. False
+// otherwise, and what was reported is to be forgotten: the text is the
+// grammar's to read.
+template <class Reader>
+bool read_simple_formula(std::string_view text, Reader& reader, std::size_t& read_end);
+
 // read_formula through the rules of the grammar alone, without the one pass
 // that read_formula takes first for the formulas that most lines hold: the
 // general path that the test of the two holds the pass against.
 bool read_formula_by_grammar(std::string_view string, formula_reader& reader,
                              std::size_t* read_end = nullptr);
+
+namespace one_pass {
+
+constexpr bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+}  // namespace one_pass
+
+template <class Reader>
+bool read_simple_formula(std::string_view text, Reader& reader, std::size_t& read_end) {
+    using one_pass::is_letter;
+    using values::is_decimal_digit;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    std::size_t depth = 0;
+    // The count at p (1 where no digits stand), p moved past it; false when
+    // what follows is not a space, a ")" or the end, or the count is longer
+    // than 64 bits surely hold (the grammar reads those, and rejects "." and
+    // "/", itself).
+    auto count = [&p, end](std::int64_t& value) {
+        value = 0;
+        std::size_t digits = 0;
+        while (p != end && is_decimal_digit(*p)) {
+            if (++digits > values::max_int64_digits) return false;
+            value = value * 10 + (*p++ - '0');
+        }
+        if (digits == 0) value = 1;
+        return p == end || *p == ' ' || *p == ')';
+    };
+    // The ")" of the groups that end at p, each with its count; false on a
+    // ")" that closes no group.
+    auto close_groups = [&] {
+        while (p != end && *p == ')') {
+            if (depth == 0) return false;
+            --depth;
+            ++p;
+            std::int64_t value;
+            if (!count(value) || !reader.close_group(value)) return false;
+        }
+        return true;
+    };
+    auto skip_spaces = [&p, end] {
+        while (p != end && *p == ' ') ++p;
+    };
+    for (;;) {
+        // An item, or the "(" of a group, which starts its items.
+        while (p != end && *p == '(') {
+            if (++depth > max_group_depth) return false;  // the grammar raises its error
+            ++p;
+            if (!reader.open_group()) return false;
+        }
+        if (p == end || !is_letter(*p)) return false;
+        const char* const name = p;
+        do {
+            ++p;
+        } while (p != end && is_letter(*p));
+        const std::string_view letters(name, static_cast<std::size_t>(p - name));
+        std::int64_t value;
+        if (!count(value) || !reader.element(letters, value)) return false;
+        if (!close_groups()) return false;
+        if (depth == 0) read_end = static_cast<std::size_t>(p - begin);
+        if (p == end) return depth == 0;
+        // *p is a space: the next item, or trailing spaces.
+        skip_spaces();
+        if (p == end) return depth == 0;
+        if (*p == ')') {  // spaces before a group's ")"
+            if (!close_groups()) return false;
+            if (depth == 0) read_end = static_cast<std::size_t>(p - begin);
+            if (p == end) return depth == 0;
+            skip_spaces();
+            if (p == end) return depth == 0;
+            if (*p == ')') return false;  // no item between: left to the grammar
+        }
+    }
+}
 
 }  // namespace alembra::compound_parsing

@@ -202,6 +202,31 @@ bool single_decimal(float f, std::uint64_t& n, int& exponent) {
     return false;
 }
 
+// single_decimal for the usual magnitudes, from 1 to below 10^7 (formula
+// weights, most amounts): there |f| * 10^(7 - E) is exact in a double (24
+// bits times at most 24), so rounding it to an integer, ties to even, gives
+// the eight digits with no correction step. False for any other magnitude.
+bool usual_single_decimal(float f, std::uint64_t& n, int& exponent) {
+    static constexpr float tens[] = {1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    static constexpr double scales[] = {1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1};
+    const float m = std::fabs(f);
+    if (!(m >= 1.0f && m < 1e7f)) return false;
+    int e = 0;  // 10^e <= m < 10^(e+1)
+    while (m >= tens[e]) ++e;
+    const double x = static_cast<double>(m) * scales[e];  // exact, below 10^8
+    // Adding 2^52 leaves no bits below the units, so the sum is x rounded
+    // in the current mode, to nearest with ties to even; taking 2^52 off
+    // again is exact.
+    const double rounded = (x + 0x1p52) - 0x1p52;
+    n = static_cast<std::uint64_t>(rounded);
+    if (n == ten_to_8) {  // rounded up to the next power of ten
+        n = ten_to_7;
+        ++e;
+    }
+    exponent = e;
+    return true;
+}
+
 // "00" to "99", for writing two digits at a time.
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -334,7 +359,8 @@ void print_number(std::string& out, const Number& n) {
             const bool positional = positional_magnitude(std::fabs(static_cast<double>(f)));
             std::uint64_t digits_value;
             int exponent = 0;
-            if (single_decimal(f, digits_value, exponent)) {
+            if (usual_single_decimal(f, digits_value, exponent) ||
+                single_decimal(f, digits_value, exponent)) {
                 write_single(out, f < 0, digits_value, exponent, positional);
                 return;
             }

@@ -146,6 +146,26 @@ TEST_F(CompoundNotes, LaterDefinitionReplacesTheNotesOfTheSameWeight) {
     EXPECT_EQ(get_compound_description_text("O2"), " (diatomic oxygen)");
 }
 
+TEST_F(CompoundNotes, ATableOfManyNotesFindsEach) {
+    // Far more weights than the built-in table has, so that the look-up's
+    // index grows several times; and a copy finds its own notes.
+    compound_names::notes_table many;
+    for (int k = 2; k <= 300; ++k) many.defcompound("H" + std::to_string(k), std::to_string(k));
+    compound_names::notes_table copy = many;
+    copy.defcompound("H7", "seven");
+    for (int k = 2; k <= 300; ++k) {
+        SCOPED_TRACE(k);
+        const std::string formula = "H" + std::to_string(k);
+        const compound_names::compound_notes* notes = many.get_compound_notes(formula);
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->name, std::to_string(k));
+        EXPECT_EQ(copy.get_compound_notes(formula)->name, k == 7 ? "seven" : std::to_string(k));
+    }
+    EXPECT_EQ(many.get_compound_notes("H301"), nullptr);
+    EXPECT_EQ(many.get_compound_notes("H"), nullptr);
+    EXPECT_EQ(many.size(), std::size_t{299});
+}
+
 TEST_F(CompoundNotes, AnEmptyTableFindsNothing) {
     const compound_names::notes_table empty;
     EXPECT_TRUE(empty.empty());

@@ -177,10 +177,59 @@ std::vector<std::string> generated_formulas() {
     return texts;
 }
 
+// Formulas of the shape most lines hold (items apart by spaces, each count
+// right after its item), which the answer reads in one pass and weighs in
+// single floats: symbols in any case, names, elements not in the table,
+// counts up to the longest that pass reads, groups nested past its depth.
+std::vector<std::string> spaced_formulas() {
+    const std::string_view names[] = {"H", "O", "c", "NA", "cO", "U", "Uuo", "carbon", "Xx", "Kr"};
+    const std::string_view counts[] = {"",
+                                       "",
+                                       "1",
+                                       "2",
+                                       "0",
+                                       "07",
+                                       "12",
+                                       "16777217",
+                                       "33554435",
+                                       "999999999",
+                                       "123456789012345678"};
+    std::uint64_t state = 67890;
+    auto below = [&state](std::uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % n;
+    };
+    std::vector<std::string> texts;
+    for (int k = 0; k < 3000; ++k) {
+        std::string text;
+        int open = 0;
+        const int items = 1 + static_cast<int>(below(8));
+        for (int i = 0; i < items; ++i) {
+            if (i > 0) text += below(6) == 0 ? "  " : " ";
+            // Runs of "(" now and then go deeper than the one pass keeps.
+            const int opened =
+                below(4) == 0 ? 1 + static_cast<int>(below(k % 50 == 0 ? 20 : 3)) : 0;
+            text.append(static_cast<std::size_t>(opened), '(');
+            open += opened;
+            text += names[below(std::size(names))];
+            text += counts[below(std::size(counts))];
+            for (int c = static_cast<int>(below(3)); c > 0 && open > 0; --c, --open) {
+                text += ')';
+                text += counts[below(std::size(counts))];
+            }
+        }
+        for (; open > 0; --open) text += ')';
+        if (below(5) == 0) text += ' ';
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 // The formula read straight into the answer (no items kept) and the parsed
 // compound give the same finding, printed form and weight (kind and bits).
 TEST_F(Compounds, ReadingStraightIntoTheAnswerMatchesTheParsedCompound) {
     std::vector<std::string> texts = generated_formulas();
+    for (std::string& text : spaced_formulas()) texts.push_back(std::move(text));
     for (std::string_view fixed :
          {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx", "(O Xx)2", "Na Cl  Zz", "", "2 H",
           "H2.5 O", "H (Xx", "H (O Xx", "(O H)2 (Xx",
@@ -189,7 +238,15 @@ TEST_F(Compounds, ReadingStraightIntoTheAnswerMatchesTheParsedCompound) {
           // Counts at the ends of 64 bits, and products past a float's range.
           "H9223372036854775807 O", "(U9223372036854775807)9223372036854775807 H",
           "((U9223372036854775807)9223372036854775807 Xx)", "H16777217 (O H)16777217", "H0 (O)0 Ne",
-          "U99999999999999999999 H2", "(H2 O)99999999999999999999"}) {
+          "U99999999999999999999 H2", "(H2 O)99999999999999999999",
+          // The same in the one pass's shape: a count rounded to the nearest
+          // single, the longest count it reads, a product and a sum past a
+          // float's range, one that is then multiplied by 0, a count of 0
+          // first, a name, spaces before ")", and groups deeper than it keeps.
+          "H16777217 O33554435", "(O H)16777217 H", "U999999999999999999 H2",
+          "((U999999999999999999)999999999999999999)2 H",
+          "(((U999999999999999999)999999999999999999)2)0", "H0 O", "carbon (O2 )2  ",
+          "((((((((((((((((((H2 O)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2"}) {
         texts.emplace_back(fixed);
     }
     std::size_t weighed = 0;
