@@ -168,10 +168,12 @@ int answer_input(report::style how, unsigned threads) {
 
     io::line_reader input(STDIN_FILENO, [&] { before_waiting(STDIN_FILENO, workers, flush); });
     // Answers a line here, after every line before it.
+    report::style here = how;
+    here.stream = &out;  // a long record goes out as it is made
     auto answer_here = [&](std::uint64_t number, std::string_view text, bool held) {
         workers.finish();
-        const bool ok = held ? answer_guarded(number, text, answerer_of(threads), how, out.buffer(),
-                                              err.buffer())
+        const bool ok = held ? answer_guarded(number, text, answerer_of(threads), here,
+                                              out.buffer(), err.buffer())
                              : unanswerable_guarded(number, how, out.buffer(), err.buffer());
         if (!ok) every_line_answered = false;
         if (out.full() || err.full()) flush();
