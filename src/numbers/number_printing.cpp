@@ -239,11 +239,12 @@ constexpr char digit_pairs[] =
 // into buffers with room for them.
 void write_single(std::string& out, bool negative, std::uint64_t n, int exponent, bool positional) {
     char digits[16] = {};
-    auto v = static_cast<std::uint32_t>(n);
-    for (int k = 6; k >= 0; k -= 2) {
-        std::memcpy(digits + k, digit_pairs + 2 * (v % 100), 2);
-        v /= 100;
-    }
+    const auto v = static_cast<std::uint32_t>(n);
+    const std::uint32_t high = v / 10000, low = v % 10000;  // two halves of four digits
+    std::memcpy(digits, digit_pairs + 2 * (high / 100), 2);
+    std::memcpy(digits + 2, digit_pairs + 2 * (high % 100), 2);
+    std::memcpy(digits + 4, digit_pairs + 2 * (low / 100), 2);
+    std::memcpy(digits + 6, digit_pairs + 2 * (low % 100), 2);
     int count = 8;
     while (count > 1 && digits[count - 1] == '0') --count;
     char buf[48];
