@@ -1,5 +1,6 @@
 // The printed form of a Number.
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -214,10 +215,14 @@ bool usual_single_decimal(float f, std::uint64_t& n, int& exponent) {
     int e = 0;  // 10^e <= m < 10^(e+1)
     while (m >= tens[e]) ++e;
     const double x = static_cast<double>(m) * scales[e];  // exact, below 10^8
+#if FLT_EVAL_METHOD == 0
     // Adding 2^52 leaves no bits below the units, so the sum is x rounded
     // in the current mode, to nearest with ties to even; taking 2^52 off
     // again is exact.
     const double rounded = (x + 0x1p52) - 0x1p52;
+#else
+    const double rounded = std::nearbyint(x);  // (wider intermediates would keep the bits)
+#endif
     n = static_cast<std::uint64_t>(rounded);
     if (n == ten_to_8) {  // rounded up to the next power of ten
         n = ten_to_7;
