@@ -11,7 +11,8 @@
 # inputs and floor programs go inside it. --no-micro skips the
 # micro-benchmarks of the hot functions. --against measures another build of
 # Alembra (an earlier one, say) in the same run, its runs taking turns with
-# this one's, and prints its throughput and memory beside.
+# this one's, and prints its throughput and memory beside; the data
+# benchmark measures the alembra-batch beside that program too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -319,11 +320,52 @@ else
 fi
 threads=$(nproc)
 rows_line() { printf '%-34s %10s rows/s  %8s s  %8s KiB peak\n' "$1" "$(calc "$2 / $3")" "$(calc "$3")" "$4"; }
-declare -A table_s table_rss
+# With --against, the batch tool beside that program (its alembra-batch)
+# takes turns with this one's on the same input.
+against_batch=
+if [ -n "$against" ] && [ -x "$(dirname "$against")/alembra-batch" ]; then
+  against_batch=$(dirname "$against")/alembra-batch
+fi
+declare -A table_s table_rss against_table_s
 for j in 1 8 "$threads"; do
   table_s[$j]=$(mean_seconds "$table_input" "$batch" -j "$j" "${table_args[@]}" 2>/dev/null)
   table_rss[$j]=$(field max_rss_kib "$("$tools/runner" -i "$table_input" -- "$batch" -j "$j" "${table_args[@]}" 2>/dev/null)")
   rows_line "alembra-batch -j $j" $data_rows "${table_s[$j]}" "${table_rss[$j]}"
+  if [ -n "$against_batch" ]; then
+    against_table_s[$j]=$(mean_seconds "$table_input" "$against_batch" -j "$j" "${table_args[@]}" 2>/dev/null)
+    rss=$(field max_rss_kib "$("$tools/runner" -i "$table_input" -- "$against_batch" -j "$j" "${table_args[@]}" 2>/dev/null)")
+    rows_line "  the other build" $data_rows "${against_table_s[$j]}" "$rss"
+  fi
+done
+[ -z "$against_batch" ] || echo "(the other build: $against_batch)"
+# Lines on one thread and on eight, plain and JSON, on the query lines of the
+# mixed workload, the output going to /dev/null: through a pipe, the reader's
+# copy of JSON's half a gigabyte takes longer than eight threads answering it.
+# null_seconds INPUT PROGRAM [ARGS...]: as mean_seconds, without the pipe out.
+null_seconds() {
+  local input=$1
+  shift
+  if [ $have_hyperfine -eq 1 ]; then
+    local csv=$data/hyperfine.csv
+    hyperfine --style none -i --warmup 1 --runs 3 --output null --export-csv "$csv" \
+      "cat '$input' | $* 2>/dev/null" >>"$data/hyperfine.log" 2>&1
+    awk -F, 'NR == 2 { print $2 }' "$csv"
+  else
+    mean_seconds "$input" "$@"
+  fi
+}
+declare -A lines_s against_lines_s
+for mode in plain json; do
+  args=()
+  [ $mode = plain ] || args=(--json)
+  for j in 1 8; do
+    lines_s[$mode$j]=$(null_seconds "$queries" "$batch" -j "$j" "${args[@]}")
+    rows_line "query lines, $mode, -j $j" $mixed_lines "${lines_s[$mode$j]}" "-"
+    if [ -n "$against_batch" ]; then
+      against_lines_s[$mode$j]=$(null_seconds "$queries" "$against_batch" -j "$j" "${args[@]}")
+      rows_line "  the other build" $mixed_lines "${against_lines_s[$mode$j]}" "-"
+    fi
+  done
 done
 table_rss_100k=$(field max_rss_kib "$("$tools/runner" -i "$table_100k" -- "$batch" -j "$threads" "${table_args[@]}" 2>/dev/null)")
 printf '%-34s %8s KiB peak\n' "  the first 100000 rows, -j $threads" "$table_rss_100k"
@@ -395,6 +437,15 @@ for name in formula_1mib formula_5mib formula_20mib word_20mib; do
 done
 row "data: rows/s on one thread / 2,000,000" "$(calc "$data_rows / ${table_s[1]} / 2000000")" ">= 1"
 row "data: 8 threads / one thread" "$(calc "${table_s[1]} / ${table_s[8]}")" ">= 6"
+[ -z "$against_batch" ] ||
+  row "  the other build's" "$(calc "${against_table_s[1]} / ${against_table_s[8]}")" ">= 6"
+row "query lines: 8 threads / one thread, plain" "$(calc "${lines_s[plain1]} / ${lines_s[plain8]}")" ">= 6"
+row "query lines: 8 threads / one thread, JSON" "$(calc "${lines_s[json1]} / ${lines_s[json8]}")" ">= 6"
+if [ -n "$against_batch" ]; then
+  row "  the other build's, plain" "$(calc "${against_lines_s[plain1]} / ${against_lines_s[plain8]}")" ">= 6"
+  row "  the other build's, JSON" "$(calc "${against_lines_s[json1]} / ${against_lines_s[json8]}")" ">= 6"
+  row "data: rows/s on one thread / the other build's" "$(calc "${against_table_s[1]} / ${table_s[1]}")" ">= 1"
+fi
 row "data: $threads threads / one thread" "$(calc "${table_s[1]} / ${table_s[$threads]}")" "as many as the cores free"
 row "data: peak memory at 1000000 rows / at 100000" "$(calc "${table_rss[$threads]} / $table_rss_100k")" "1"
 [ -z "${peer_periodictable_s:-}" ] ||

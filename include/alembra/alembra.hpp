@@ -422,6 +422,12 @@ class answerer {
     };
     parts last_parts() const noexcept;
 
+    // Why the last line has no answer, as last_parts().error gives it but
+    // without its suggestion (answer_view::suggestion holds that), so that
+    // asking copies no long text. Absent for a line with an answer, and
+    // when memory runs out.
+    std::optional<alembra::error> last_error() const noexcept;
+
    private:
     struct impl;
     std::unique_ptr<impl> impl_;

@@ -1,8 +1,11 @@
 // Units, metric prefixes and the conversions between grams, moles and litres.
 #include "amounts/conversions.hpp"
 
+#include <array>
+#include <cmath>
 #include <vector>
 
+#include "support/assert.hpp"
 #include "support/error.hpp"
 #include "text/format.hpp"
 
@@ -31,8 +34,13 @@ struct tables {
     // molar_gas_constant * standard_temperature.
     Number standard_kilopascals = standard_pressure / pascals_per_kilopascal;
     Number standard_gas_factor = molar_gas_constant * standard_temperature;
-    std::vector<std::string_view> allowed_units;
+    // The standard kilopascals as a single float, as the arithmetic converts
+    // them when they meet one.
+    float standard_kilopascals_single = values::to_float32(standard_kilopascals);
     std::vector<prefix_row> prefix_table;
+    // The row of each one-character prefix by its character; -1 for any
+    // other character.
+    std::array<signed char, 128> prefix_by_first{};
 };
 
 tables build_tables();
@@ -87,14 +95,49 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The allowed units: a list of valid units, each with its base unit.
+struct allowed_unit {
+    std::string_view text;
+    base_unit base;
+};
+constexpr std::array<allowed_unit, 3> allowed_units = {{
+    {"g", base_unit::grams},
+    {"mol", base_unit::moles},
+    {"L", base_unit::liters},
+}};
+
+base_unit base_of(std::string_view unit) {
+    for (const allowed_unit& u : allowed_units) {
+        if (same_text(u.text, unit)) return u.base;
+    }
+    return base_unit::other;
+}
+
+std::string_view text_of(base_unit base) {
+    for (const allowed_unit& u : allowed_units) {
+        if (u.base == base) return u.text;
+    }
+    return {};
+}
+
+// amount * multiplier of the row, the multiplier taken in the amount's float
+// kind when it is a float.
+Number scaled(const prefix_row& row, const Number& amount) {
+    switch (amount.kind()) {
+        case values::kind::single_float:
+            return amount * row.as_single;
+        case values::kind::double_float:
+            return amount * row.as_double;
+        case values::kind::integer:
+        case values::kind::ratio:
+            return amount * row.multiplier;
+    }
+    return amount * row.multiplier;
+}
+
 }  // namespace
 
-bool is_base_unit(std::string_view unit) {
-    for (std::string_view u : t().allowed_units) {
-        if (same_text(u, unit)) return true;
-    }
-    return false;
-}
+bool is_base_unit(std::string_view unit) { return base_of(unit) != base_unit::other; }
 
 bool is_metric_prefix(std::string_view text) {
     for (const prefix_row& row : t().prefix_table) {
@@ -148,16 +191,7 @@ const Number& get_prefix_multiplier(std::string_view prefix) {
 
 Number prefixed_to_base(std::string_view prefix, const Number& amount) {
     for (const prefix_row& row : t().prefix_table) {
-        if (!same_text(row.prefix, prefix)) continue;
-        switch (amount.kind()) {
-            case values::kind::single_float:
-                return amount * row.as_single;
-            case values::kind::double_float:
-                return amount * row.as_double;
-            case values::kind::integer:
-            case values::kind::ratio:
-                return amount * row.multiplier;
-        }
+        if (same_text(row.prefix, prefix)) return scaled(row, amount);
     }
     return amount * get_prefix_multiplier(prefix);  // raises: no such prefix
 }
@@ -198,27 +232,122 @@ amount parse_amount(const query_parsing::query_parse_result& query) {
                   .compound = std::move(c)};
 }
 
-conversion convert_amount(const Number& given, std::string_view units,
-                          const std::optional<Number>& weight) {
+namespace {
+
+// The three quantities of an amount in a known base unit.
+conversion convert_in_base(std::string_view base, const Number& in_base, const Number& weight) {
     conversion result;
-    auto [base, in_base] = split_unit_and_return_base(units, given);
-    if (base == "mol" || base == "g" || base == "L") {
-        if (!weight) values::raise<values::arithmetic_error>("the formula weight is no float");
-        // The conversions are pure, so the moles found from grams or litres
-        // are the same value that the litres or grams are then found from.
-        result.moles = to_moles(base, in_base, *weight, {});
-        if (base == "mol") {
-            result.grams = grams_from_moles(in_base, *weight);
-            result.liters = moles_to_liters(in_base);
-        } else if (base == "g") {
-            result.grams = in_base;
-            result.liters = moles_to_liters(*result.moles);
-        } else {
-            result.grams = grams_from_moles(*result.moles, *weight);
-            result.liters = in_base;
-        }
+    // The conversions are pure, so the moles found from grams or litres
+    // are the same value that the litres or grams are then found from.
+    result.moles = to_moles(base, in_base, weight, {});
+    if (base == "mol") {
+        result.grams = grams_from_moles(in_base, weight);
+        result.liters = moles_to_liters(in_base);
+    } else if (base == "g") {
+        result.grams = in_base;
+        result.liters = moles_to_liters(*result.moles);
+    } else {
+        result.grams = grams_from_moles(*result.moles, weight);
+        result.liters = in_base;
     }
     return result;
+}
+
+// A single-float operation's result, raising where the arithmetic does.
+float checked(float f) {
+    if (!std::isfinite(f)) values::raise<values::arithmetic_error>("floating-point overflow");
+    return f;
+}
+
+// convert_in_base for an amount that is exact or a single float and a
+// nonzero single-float weight: every float operation of the general path
+// (an exact operand becomes a single first), with no Number between them.
+conversion convert_in_floats(base_unit base, const Number& in_base, float weight) {
+    const tables& tb = t();
+    const float r = tb.molar_gas_constant.single_value();
+    const float temperature = tb.standard_temperature.single_value();
+    const float kilopascals = tb.standard_kilopascals_single;
+    auto liters_of = [&](float moles) {  // ((moles R) T) / kPa
+        return checked(checked(checked(moles * r) * temperature) / kilopascals);
+    };
+    auto single = [](float f) { return Number::single_float(f); };
+    const bool exact = in_base.is_exact();
+    conversion result;
+    switch (base) {
+        case base_unit::moles: {
+            const float moles = exact ? values::to_float32(in_base) : in_base.single_value();
+            result.grams = single(checked(moles * weight));
+            result.liters = single(liters_of(moles));
+            result.moles = in_base;
+            break;
+        }
+        case base_unit::grams: {
+            const float grams = exact ? values::to_float32(in_base) : in_base.single_value();
+            const float moles = checked(grams / weight);
+            result.liters = single(liters_of(moles));
+            result.moles = single(moles);
+            result.grams = in_base;
+            break;
+        }
+        case base_unit::liters: {
+            // (litres kPa) / (R T): exact while the litres are.
+            const float gas_factor = tb.standard_gas_factor.single_value();
+            const float moles =
+                exact ? checked(values::to_float32(in_base * tb.standard_kilopascals) / gas_factor)
+                      : checked(checked(in_base.single_value() * kilopascals) / gas_factor);
+            result.grams = single(checked(moles * weight));
+            result.moles = single(moles);
+            result.liters = in_base;
+            break;
+        }
+        case base_unit::other:
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<units_reading> read_units(std::string_view units) {
+    if (units.empty()) return std::nullopt;
+    if (const base_unit whole = base_of(units); whole != base_unit::other) {
+        return units_reading{.base = whole, .prefix = std::nullopt};
+    }
+    const auto first = static_cast<unsigned char>(units[0]);
+    if (first >= t().prefix_by_first.size()) return std::nullopt;
+    const signed char row = t().prefix_by_first[first];
+    if (row < 0) return std::nullopt;
+    return units_reading{.base = base_of(units.substr(1)), .prefix = static_cast<std::size_t>(row)};
+}
+
+conversion convert_amount(const Number& given, const units_reading& units,
+                          const std::optional<Number>& weight) {
+    const Number in_base = units.prefix ? scaled(t().prefix_table[*units.prefix], given) : given;
+    if (units.base == base_unit::other) return {};
+    if (!weight) values::raise<values::arithmetic_error>("the formula weight is no float");
+    if (weight->kind() == values::kind::single_float && weight->single_value() != 0.0f &&
+        in_base.kind() != values::kind::double_float) {
+        return convert_in_floats(units.base, in_base, weight->single_value());
+    }
+    return convert_in_base(text_of(units.base), in_base, *weight);
+}
+
+conversion convert_amount(const Number& given, std::string_view units,
+                          const std::optional<Number>& weight) {
+    const std::optional<units_reading> read = read_units(units);
+    if (!read) {
+        split_unit_and_return_base(units, given);  // raises as it does
+        ALEMBRA_ASSERT_MESSAGE(false, "read_units refuses only what the split raises for");
+    }
+    return convert_amount(given, *read, weight);
+}
+
+conversion convert_amount_in_general(const Number& given, std::string_view units,
+                                     const std::optional<Number>& weight) {
+    auto [base, in_base] = split_unit_and_return_base(units, given);
+    if (base != "mol" && base != "g" && base != "L") return {};
+    if (!weight) values::raise<values::arithmetic_error>("the formula weight is no float");
+    return convert_in_base(base, in_base, *weight);
 }
 
 conversion convert_amount(const Number& given, const compounds::compound& c,
@@ -234,7 +363,6 @@ namespace {
 
 tables build_tables() {
     tables storage;
-    storage.allowed_units = {"g", "mol", "L"};
     // One row per prefix, smallest first; the multipliers are exact (10^e).
     // clang-format off
     storage.prefix_table = {
@@ -260,6 +388,14 @@ tables build_tables() {
         {"Y", power_of_ten(24)},
     };
     // clang-format on
+    storage.prefix_by_first.fill(-1);
+    for (std::size_t k = 0; k < storage.prefix_table.size(); ++k) {
+        const std::string_view prefix = storage.prefix_table[k].prefix;
+        if (prefix.size() == 1) {
+            storage.prefix_by_first[static_cast<unsigned char>(prefix[0])] =
+                static_cast<signed char>(k);
+        }
+    }
     return storage;
 }
 

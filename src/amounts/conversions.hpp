@@ -2,6 +2,7 @@
 // and litres at standard conditions, and the temperature conversions.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,22 @@ struct conversion {
     std::optional<values::Number> moles, grams, liters;
 };
 
+// The base unit of a units text, as split_unit_and_return_base leaves it:
+// one the conversions know, or any other text ("ag" of "dag", "l").
+enum class base_unit { grams, moles, liters, other };
+
+// A units text split as split_unit_and_return_base splits it: a base unit
+// alone, or a one-character prefix and the rest.
+struct units_reading {
+    base_unit base = base_unit::other;
+    // The prefix's row in the prefix table; none for a base unit alone.
+    std::optional<std::size_t> prefix;
+};
+
+// Nothing where split_unit_and_return_base raises: the empty text, or a
+// text that is no base unit and does not start with a one-character prefix.
+std::optional<units_reading> read_units(std::string_view units);
+
 // The amount given in the units (a base unit, or a prefix and a base unit),
 // converted to all three; each absent when the base unit is none of "mol",
 // "g" and "L". Throws as split_unit_and_return_base, and the arithmetic's
@@ -89,5 +106,15 @@ conversion convert_amount(const values::Number& given, const compounds::compound
 // float holds) raises arithmetic_error, but only for a known base unit.
 conversion convert_amount(const values::Number& given, std::string_view units,
                           const std::optional<values::Number>& weight);
+// The same with the units read already. An amount that is a single float or
+// exact, of a compound whose weight is a nonzero single float (nearly every
+// query), is converted in plain floats, rounding as the general path does.
+// Keep in sync with convert_amount_in_general; checked by
+// Conversions.FloatPathAgreesWithTheGeneralPath.
+conversion convert_amount(const values::Number& given, const units_reading& units,
+                          const std::optional<values::Number>& weight);
+// The general path of convert_amount, by the operations one after another.
+conversion convert_amount_in_general(const values::Number& given, std::string_view units,
+                                     const std::optional<values::Number>& weight);
 
 }  // namespace alembra::conversions

@@ -158,7 +158,7 @@ error too_heavy(std::string_view text) {
 }
 
 // A formula of the console's notation from its reading.
-formula make_formula(read_result& r, std::string_view text, bool composition) {
+formula make_formula(read_result& r, bool composition) {
     formula out;
     out.normalized = std::move(r.printed);
     if (const compound_names::compound_notes* notes =
@@ -167,7 +167,7 @@ formula make_formula(read_result& r, std::string_view text, bool composition) {
         out.description = notes->description;
     }
     out.weight = to_number(*r.found.weight);
-    if (composition) add_composition(out, text, *r.found.weight);
+    if (composition) add_composition(out, out.normalized, *r.found.weight);
     return out;
 }
 
@@ -191,7 +191,7 @@ result<formula> read_console_formula(std::string_view text, bool composition) {
         e.suggestion = suggestion_for_unanswered(text);
         return e;
     }
-    formula out = make_formula(r, text.substr(0, r.length), composition);
+    formula out = make_formula(r, composition);
     out.read_length = r.length;
     out.read_whole = only_spaces_after(text, r.length);
     advice a = advise(text, out.normalized, r.length);
@@ -209,7 +209,7 @@ result<formula> read_usual_formula(std::string_view text, bool composition) {
     ALEMBRA_ASSERT_MESSAGE(r.is_formula() && only_spaces_after(spelled, r.length),
                            "the console grammar reads the usual notation's spelling whole");
     if (!r.found.weight) return too_heavy(text);
-    formula out = make_formula(r, spelled, composition);
+    formula out = make_formula(r, composition);
     out.charge = o.formula->charge;
     out.read_length = without_trailing_spaces(text).size();
     out.read_whole = true;
@@ -612,6 +612,15 @@ answerer::parts answerer::last_parts() const noexcept {
     impl& state = *impl_;
     return answer_details::parts_of(state.kind, state.scratch.parts(), state.out.buffer(),
                                     state.details);
+}
+
+std::optional<error> answerer::last_error() const noexcept {
+    if (!impl_) return std::nullopt;
+    try {
+        return answer_details::error_of_answer(impl_->kind, impl_->details);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::string_view bad_query_text() noexcept { return text_interface::bad_query_text; }

@@ -48,6 +48,10 @@ class record_reader {
     // std::bad_alloc, when a record that spans lines cannot be held.
     std::optional<record> next();
 
+    // Whether lines that an unclosed quote had taken in are being read
+    // again: the records that next gives are then not those of new lines.
+    bool rereading() const { return put_back_at_ < put_back_.size(); }
+
     // The byte order mark that started the input, or the empty text.
     std::string_view bom() const { return bom_; }
 

@@ -2,7 +2,6 @@
 #include "batch/json.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,15 +12,6 @@
 namespace alembra::batch::json {
 
 namespace {
-
-// Whether the byte goes into a JSON string as it is: ASCII from the space
-// on, other than the quote and the backslash.
-constexpr std::array<bool, 256> make_plain_bytes() {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x7f; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}
-constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
 
 // The scan below reads eight bytes as a word whose lowest byte comes first.
 static_assert(std::endian::native == std::endian::little, "the word scan needs little-endian");
@@ -40,25 +30,48 @@ constexpr std::uint64_t special_bytes(std::uint64_t w) {
     return ((w - ones * 0x20) | (quote - ones) | (backslash - ones) | (del - ones) | w) & tops;
 }
 
+// The first bytes of the text, at most eight, as a word whose lowest byte
+// comes first; the bytes past the text are 0. Loads of fixed sizes only, so
+// that none is a call.
+std::uint64_t short_word(const char* text, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text, 8);
+        return w;
+    }
+    if (n >= 4) {  // two loads of four bytes, which overlap when n < 8
+        std::uint32_t low, high;
+        std::memcpy(&low, text, 4);
+        std::memcpy(&high, text + n - 4, 4);
+        return low | std::uint64_t{high} << (8 * (n - 4));
+    }
+    if (n == 0) return 0;
+    const auto byte = [&](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(text[i])};
+    };
+    return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+}
+
 // Copies the run of bytes from `i` on that go in as they are to p, eight at
 // a time, and returns where the run ends. p has room for the run and for
 // eight bytes more, which a last word may write over before it is taken back.
 std::size_t copy_plain_run(std::string_view bytes, std::size_t i, char*& p) {
     // Invariant: bytes [start, i) are plain and copied to [p, p + i - start).
-    while (i + 8 <= bytes.size()) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes.data() + i, 8);
+    while (i < bytes.size()) {
+        const std::size_t left = bytes.size() - i;
+        const std::uint64_t w = short_word(bytes.data() + i, left);
         std::memcpy(p, &w, 8);
-        const std::uint64_t special = special_bytes(w);
+        std::uint64_t special = special_bytes(w);
+        if (left < 8) special &= (std::uint64_t{1} << (8 * left)) - 1;  // the text's bytes only
         if (special != 0) {
             const std::size_t plain = static_cast<std::size_t>(std::countr_zero(special)) / 8;
             p += plain;
             return i + plain;
         }
-        p += 8;
-        i += 8;
+        const std::size_t taken = left < 8 ? left : 8;
+        p += taken;
+        i += taken;
     }
-    while (i < bytes.size() && plain_bytes[static_cast<unsigned char>(bytes[i])]) *p++ = bytes[i++];
     return i;
 }
 
@@ -201,21 +214,23 @@ void append_string(std::string& out, std::string_view bytes) {
 }
 
 void writer::string(std::string_view bytes) {
-    character('"');
     // A text of one piece (the common case) is escaped in place; a longer
     // one a piece at a time, each escaped aside and added as long as it came
     // out, so that the string grows by no more than what it holds.
+    if (bytes.size() <= piece_size) {
+        char* p = room(escaped_room(bytes.size()) + 2);
+        *p++ = '"';
+        p = write_escaped(p, bytes);
+        *p++ = '"';
+        p_ = p;
+        return;
+    }
+    character('"');
     char piece[escaped_room(piece_size)];
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t end = piece_end(bytes, i);
-        const bool whole = end - i == bytes.size();
-        char* const to = whole ? room(escaped_room(bytes.size())) : piece;
-        char* const written = write_escaped(to, bytes.substr(i, end - i));
-        if (whole) {
-            p_ = written;
-        } else {
-            raw({piece, static_cast<std::size_t>(written - piece)});
-        }
+        char* const written = write_escaped(piece, bytes.substr(i, end - i));
+        raw({piece, static_cast<std::size_t>(written - piece)});
         i = end;
     }
     character('"');
@@ -238,9 +253,20 @@ void writer::count(std::uint64_t value) {
     p_ = std::to_chars(p, p + longest, value).ptr;
 }
 
+writer::writer(std::string& out, std::function<void()> spill) : writer(out) {
+    out_.reserve(out_.size() + spill_room);
+    p_ = end_ = out_.data() + out_.size();
+    spill_ = std::move(spill);
+}
+
 void writer::grow(std::size_t n) {
     constexpr std::size_t step = 1024;
-    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    if (spill_ && used + n > out_.capacity()) {  // what is written goes out, and its room is free
+        out_.resize(used);
+        spill_();
+        used = out_.size();
+    }
     // A step at a time, but not past the room the string has when n fits it,
     // which would double that room.
     const std::size_t least = used + n;

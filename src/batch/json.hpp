@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ class writer {
    public:
     explicit writer(std::string& out)
         : out_(out), p_(out.data() + out.size()), end_(out.data() + out.size()) {}
+
+    // A writer whose string is written out by `spill` (which empties it)
+    // each time its room is used up, so that a long text takes no more room
+    // than spill_room: that room is taken here, before anything is written
+    // (throws bad_alloc when it cannot be had), and is all it takes.
+    static constexpr std::size_t spill_room = std::size_t{1} << 18;
+    writer(std::string& out, std::function<void()> spill);
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
     ~writer() { end(); }
@@ -60,7 +68,12 @@ class writer {
     }
     // Text that is JSON already (a number's text), as it is.
     void raw(std::string_view text) {
-        std::memcpy(room(text.size()), text.data(), text.size());
+        char* const p = room(text.size());
+        if (text.size() <= 16) {
+            copy_short(p, text.data(), text.size());
+        } else {
+            std::memcpy(p, text.data(), text.size());
+        }
         p_ += text.size();
     }
     // As append_string.
@@ -84,9 +97,26 @@ class writer {
     }
     void grow(std::size_t n);
 
+    // Copies n bytes, at most 16, in copies of fixed sizes (which overlap),
+    // none of them a call.
+    static void copy_short(char* to, const char* from, std::size_t n) {
+        if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
     std::string& out_;
     char* p_;    // where the next byte goes
     char* end_;  // the end of the room
+    std::function<void()> spill_;
 };
 
 }  // namespace alembra::batch::json

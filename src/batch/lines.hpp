@@ -12,6 +12,7 @@
 #include "batch/output.hpp"
 #include "batch/parallel.hpp"
 #include "batch/report.hpp"
+#include "io/lines.hpp"
 
 namespace alembra::batch::lines {
 
@@ -46,6 +47,28 @@ void unreadable_input(std::string& err, int error);
 // than one), writing the records on standard output and the diagnostics on
 // standard error exactly as one thread does. The exit status.
 int answer_input(report::style how, unsigned threads);
+
+// Writes a worked batch's records, standard output's before standard
+// error's, as a thread that answered them in turn would.
+void deliver_records(output::sink& out, output::sink& err, const parallel::batch& b);
+
+// How many line feeds the text holds.
+std::uint64_t count_feeds(std::string_view text);
+
+// Calls f with each line of a run of whole lines (as io::line_reader's
+// read_lines gives them), without its line break.
+template <class F>
+void for_each_line(std::string_view whole_lines, F&& f) {
+    while (!whole_lines.empty()) {
+        const std::size_t feed = whole_lines.find('\n');
+        if (feed == std::string_view::npos) {  // not a whole line: taken as it is
+            f(whole_lines);
+            return;
+        }
+        f(io::line_before_feed(whole_lines.substr(0, feed)));
+        whole_lines.remove_prefix(feed + 1);
+    }
+}
 
 // Whether input can be read from the descriptor without waiting.
 bool input_waiting(int fd);

@@ -39,7 +39,9 @@ class driver {
         : how_(how),
           out_(STDOUT_FILENO),
           err_(STDERR_FILENO),
-          answers_({.notation = how.notation}) {}
+          answers_({.notation = how.notation}) {
+        how_.stream = &out_;  // a long record goes out as it is made
+    }
 
     // False once standard output has failed: nothing after it would be seen.
     bool answer(std::string_view line) {

@@ -19,11 +19,32 @@ unsigned available_threads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::uint64_t batch::size() const {
+    if (!lines) return entries.size();
+    return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+namespace {
+
+// What a batch's records should come to, and the bounds of its limit: large
+// enough that the hand-over costs little beside the work, small enough that
+// the batches out at once hold little memory, whatever the records' size
+// beside their texts (JSON's are some sixty times larger).
+constexpr std::size_t records_wanted = std::size_t{1} << 17;
+constexpr std::size_t least_limit = std::size_t{1} << 11;
+constexpr std::size_t most_limit = std::size_t{1} << 16;
+constexpr std::size_t first_limit = std::size_t{1} << 13;
+
+}  // namespace
+
 pool::pool(unsigned threads, work w, deliver d)
     : threads_(std::max(1u, threads)),
+      limit_(first_limit),
       work_(std::move(w)),
       deliver_(std::move(d)),
-      filling_(std::make_unique<batch>()) {}
+      filling_(std::make_unique<batch>()) {
+    filling_->limit = limit_;
+}
 
 pool::~pool() {
     {
@@ -57,7 +78,7 @@ void pool::run_worker(unsigned index) {
         try {
             work_(index, *o->b);
         } catch (...) {
-            o->b->unanswered = o->b->entries.size();
+            o->b->unanswered = o->b->size();
         }
         lock.lock();
         o->done = true;
@@ -79,7 +100,7 @@ void pool::submit() {
         try {
             work_(0, *filling_);
         } catch (...) {
-            filling_->unanswered = filling_->entries.size();
+            filling_->unanswered = filling_->size();
         }
         deliver_(*filling_);
         filling_->reset();
@@ -94,6 +115,7 @@ void pool::submit() {
         queue_.push_back(&out_.back());
     }
     filling_ = std::move(next);
+    filling_->limit = limit_;
     work_ready_.notify_one();
     deliver_done(2 * static_cast<std::size_t>(workers_.size()));
 }
@@ -123,6 +145,17 @@ void pool::deliver_done(std::size_t most) {
             out_.pop_front();
         }
         deliver_(*head);
+        if (const std::size_t in = head->bytes.size(); in > 0) {
+            // Growing by no more than twice at a time, so that a first guess
+            // too high for large records is not taken at once.
+            const std::size_t made = std::max<std::size_t>(1, head->out.size() + head->err.size());
+            const double wanted =
+                static_cast<double>(in) * records_wanted / static_cast<double>(made);
+            const std::size_t ceiling = std::min(most_limit, 2 * limit_);
+            limit_ = wanted >= static_cast<double>(ceiling)
+                         ? ceiling
+                         : std::max(least_limit, static_cast<std::size_t>(wanted));
+        }
         head->reset();
         // A batch that held a huge text lets its storage go.
         constexpr std::size_t kept = std::size_t{1} << 22;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,7 +19,11 @@
 
 namespace alembra::batch::parallel {
 
-// A run of consecutive texts and, once worked, their records.
+// A run of consecutive texts and, once worked, their records. The texts are
+// either entries into bytes (add), or whole lines that bytes holds one after
+// another, each ended by its line feed, for the work to cut (add_lines): the
+// reading thread then copies a run of lines in one piece and need not look
+// for where each ends.
 struct batch {
     struct entry {
         std::size_t at = 0;  // where its bytes start in bytes
@@ -29,11 +34,16 @@ struct batch {
     std::uint64_t first = 0;  // the number of its first text, as the caller counts them
     std::string bytes;        // the texts, one after another
     std::vector<entry> entries;
+    bool lines = false;  // bytes holds whole lines (add_lines), and entries is empty
     // What the work made of it: the records for standard output and error,
     // and how many of its texts had no answer.
     std::string out;
     std::string err;
     std::uint64_t unanswered = 0;
+    std::uint64_t worked = 0;  // how many texts the work went through, when it counts them
+    // The bytes of text that make it full: set by the pool, so that its
+    // records come to a size worth a hand-over but not much more.
+    std::size_t limit = std::size_t{1} << 16;
 
     // Adds a copy of the text; when memory runs out (std::bad_alloc), the
     // batch is left as it was.
@@ -47,20 +57,50 @@ struct batch {
             throw;
         }
     }
+    // Adds a run of whole lines, each ended by its line feed, to a batch that
+    // is empty or holds lines; when memory runs out (std::bad_alloc), the
+    // batch is left as it was.
+    void add_lines(std::string_view whole_lines) {
+        bytes.append(whole_lines);
+        lines = true;
+    }
     std::string_view text(const entry& e) const {
         return std::string_view(bytes).substr(e.at, e.size);
     }
     // Whether it holds enough to be worth a hand-over: the cost of one is
     // then small beside the work.
-    bool full() const { return entries.size() >= 1024 || bytes.size() >= (std::size_t{1} << 16); }
-    bool empty() const { return entries.empty(); }
+    bool full() const { return entries.size() >= 1024 || bytes.size() >= limit; }
+    // Adds the whole lines at the start of run (as add_lines) that the batch
+    // has room for below its limit, at least one, and takes them off run.
+    // The lines added. When memory runs out (std::bad_alloc), the batch and
+    // run are left as they were.
+    std::string_view add_some_lines(std::string_view& run) {
+        std::size_t end = run.size();
+        const std::size_t room = limit > bytes.size() ? limit - bytes.size() : 0;
+        if (end > room) {
+            // Up to the last line feed within the room, or past the first line.
+            const void* feed = room > 0 ? ::memrchr(run.data(), '\n', room) : nullptr;
+            if (feed == nullptr) feed = std::memchr(run.data(), '\n', run.size());
+            if (feed != nullptr)
+                end = static_cast<std::size_t>(static_cast<const char*>(feed) - run.data()) + 1;
+        }
+        const std::string_view taken = run.substr(0, end);
+        add_lines(taken);
+        run.remove_prefix(end);
+        return taken;
+    }
+    bool empty() const { return entries.empty() && !lines; }
+    // How many texts it holds.
+    std::uint64_t size() const;
     // Empty again, its storage kept.
     void reset() {
         entries.clear();
         bytes.clear();
+        lines = false;
         out.clear();
         err.clear();
         unanswered = 0;
+        worked = 0;
     }
 };
 
@@ -113,6 +153,9 @@ class pool {
     std::unique_ptr<batch> spare_batch();
 
     unsigned threads_;
+    // The limit of the next batches: their texts' bytes, as those delivered
+    // so far say, for records of about a given size.
+    std::size_t limit_;
     work work_;
     deliver deliver_;
     std::unique_ptr<batch> filling_;

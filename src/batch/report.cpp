@@ -75,6 +75,14 @@ class object {
     template <std::size_t n>
     void number(const char (&key)[n], const alembra::number& value) {
         start(key);
+        if (value.value && json::is_number(value.text)) {  // the usual case: no escaping
+            w_.literal(R"({"text":")");
+            w_.raw(value.text);
+            w_.literal(R"(","value":)");
+            w_.raw(value.text);
+            w_.character('}');
+            return;
+        }
         w_.literal(R"({"text":)");
         w_.string(value.text);
         w_.literal(R"(,"value":)");
@@ -339,10 +347,30 @@ std::string shown(std::string_view text, std::size_t most) {
 
 namespace {
 
-// The JSON record of the line just answered.
-void json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
-                 const alembra::answer_view& a, std::string_view text, std::string& out) {
-    const alembra::answerer::parts parts = answers.last_parts();
+// A record at least this long is written out in pieces, where it can be.
+constexpr std::size_t long_record = std::size_t{1} << 16;
+
+// The sink to write a record out through as it is made: the style's, when
+// `out` is its buffer.
+output::sink* stream_of(const style& how, const std::string& out) {
+    return how.stream != nullptr && &how.stream->buffer() == &out ? how.stream : nullptr;
+}
+
+// The JSON record of the line just answered; true when it went out through
+// the stream, in part or whole.
+bool json_record(std::uint64_t number, std::string_view line, const alembra::answerer& answers,
+                 const alembra::answer_view& a, std::string_view text, output::sink* stream,
+                 std::string& out) {
+    // A line without an answer has no parts but why: asked alone, without
+    // copies of its suggestion, which may be as long as the line and more.
+    const bool unanswered =
+        a.kind == alembra::answer_kind::none || a.kind == alembra::answer_kind::out_of_memory;
+    const alembra::answerer::parts parts = [&] {
+        if (!unanswered) return answers.last_parts();
+        alembra::answerer::parts why;
+        why.error = answers.last_error();
+        return why;
+    }();
     // Room for the record at once, so that the long texts in it (the line, a
     // formula, the answer) do not make the buffer grow past them by doubling.
     std::size_t longest_form = line.size() + text.size() + 1024;
@@ -351,8 +379,14 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
         longest_form += parts.formula->suggestion->size();
     if (parts.amount) longest_form += parts.amount->formula.size();
     longest_form += a.suggestion.size();
-    out.reserve(out.size() + longest_form);
-    json::writer w(out);
+    std::optional<json::writer> streamed, held;
+    if (stream != nullptr && longest_form >= long_record) {
+        streamed.emplace(out, [stream] { stream->flush(); });
+    } else {
+        out.reserve(out.size() + longest_form);
+        held.emplace(out);
+    }
+    json::writer& w = streamed ? *streamed : *held;
     object record(w);
     record.count(R"("line":)", number);
     record.text(R"("input":)", line);
@@ -361,7 +395,7 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
     if (parts.element) element_object(record, *parts.element);
     if (parts.formula) compound_object(record, *parts.formula);
     if (parts.amount) amount_object(record, *parts.amount);
-    if (a.kind == alembra::answer_kind::none || a.kind == alembra::answer_kind::out_of_memory) {
+    if (unanswered) {
         if (a.suggestion.empty()) {
             record.null(R"("suggestion":)");
         } else {
@@ -376,6 +410,7 @@ void json_record(std::uint64_t number, std::string_view line, const alembra::ans
     record.text(R"("text":)", text);
     record.end();
     w.character('\n');
+    return streamed.has_value();
 }
 
 // The diagnostic of a formula read in part, from the formula behind the
@@ -402,9 +437,37 @@ void read_otherwise(std::string& err, std::string_view line, std::string_view hi
 // Why a line has no answer, when the reading says more than that: the usual
 // notation's error, "no element 'Xx'".
 std::string why_unanswered(const alembra::answerer& answers) {
-    const alembra::answerer::parts parts = answers.last_parts();
-    if (!parts.error || parts.error->code != alembra::errc::invalid_input) return {};
-    return shown(parts.error->message);
+    const std::optional<alembra::error> e = answers.last_error();
+    if (!e || e->code != alembra::errc::invalid_input) return {};
+    return shown(e->message);
+}
+
+}  // namespace
+
+namespace {
+
+// The diagnostic of the line just answered, if it has one.
+void diagnose(std::string_view line, const alembra::answerer& answers,
+              const alembra::answer_view& a, bool ok, std::string& err) {
+    const bool formula_read =
+        a.kind == alembra::answer_kind::compound || a.kind == alembra::answer_kind::amount;
+    if (a.kind == alembra::answer_kind::command) {
+        no_answer(err, line, command_hint(line));
+    } else if (a.kind == alembra::answer_kind::out_of_memory) {
+        no_answer(err, line, "memory ran out");
+    } else if (!ok) {
+        std::string why = why_unanswered(answers);
+        if (!a.suggestion.empty()) {
+            if (!why.empty()) why += "; ";
+            why += "try " + shown(a.suggestion);
+        }
+        no_answer(err, line, why);
+    } else if (formula_read &&
+               line.find_first_not_of(' ', a.read_length) != std::string_view::npos) {
+        partly_read(err, line, answers, a.suggestion);
+    } else if ((formula_read || a.kind == alembra::answer_kind::element) && !a.hint.empty()) {
+        read_otherwise(err, line, a.hint);
+    }
 }
 
 }  // namespace
@@ -415,32 +478,31 @@ bool answer_line(std::uint64_t number, std::string_view line, alembra::answerer&
     const bool ok = answered(a.kind);
     const std::string_view text = ok ? a.text : alembra::bad_query_text();
 
+    output::sink* const stream = stream_of(how, out);
+    bool written_out = false;  // has the record gone out in part, or whole?
     if (how.json) {
-        json_record(number, line, answers, a, text, out);
+        written_out = json_record(number, line, answers, a, text, stream, out);
+    } else if (stream != nullptr && text.size() >= long_record) {
+        stream->write_unbuffered(text);  // not copied first
+        out += "\n\n";                   // (which fits the room the buffer keeps)
+        written_out = true;
     } else {
         out += text;
         out += "\n\n";
     }
 
     if (!how.quiet) {
-        const bool formula_read =
-            a.kind == alembra::answer_kind::compound || a.kind == alembra::answer_kind::amount;
-        if (a.kind == alembra::answer_kind::command) {
-            no_answer(err, line, command_hint(line));
-        } else if (a.kind == alembra::answer_kind::out_of_memory) {
-            no_answer(err, line, "memory ran out");
-        } else if (!ok) {
-            std::string why = why_unanswered(answers);
-            if (!a.suggestion.empty()) {
-                if (!why.empty()) why += "; ";
-                why += "try " + shown(a.suggestion);
+        if (!written_out) {
+            diagnose(line, answers, a, ok, err);
+        } else {
+            // The record is out: memory running out now costs the diagnostic
+            // alone, not a second record of the line.
+            const std::size_t mark = err.size();
+            try {
+                diagnose(line, answers, a, ok, err);
+            } catch (const std::exception&) {
+                err.resize(mark);
             }
-            no_answer(err, line, why);
-        } else if (formula_read &&
-                   line.find_first_not_of(' ', a.read_length) != std::string_view::npos) {
-            partly_read(err, line, answers, a.suggestion);
-        } else if ((formula_read || a.kind == alembra::answer_kind::element) && !a.hint.empty()) {
-            read_otherwise(err, line, a.hint);
         }
     }
     return ok;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "batch/options.hpp"
+#include "batch/output.hpp"
 
 namespace alembra::batch::report {
 
@@ -18,6 +19,10 @@ struct style {
     // How the formulas of the lines are written; the answerer given must
     // read them so.
     alembra::notation notation = alembra::notation::console;
+    // The sink whose buffer the records are appended to, when there is one
+    // (not when they are held for writing later, in order): a long record
+    // is then written out in pieces as it is made, rather than held whole.
+    output::sink* stream = nullptr;
 };
 
 // Answers one line, the number-th (from 1), and appends its record to out:

@@ -132,22 +132,37 @@ int run(const settings& s) {
         if (out.full() || err.full()) flush();
     };
 
-    // One scratch per worker, and one for the rows answered here.
+    // One scratch per worker, and one for the rows answered here, each on
+    // cache lines of its own.
+    struct alignas(64) worker_state {
+        std::string scratch;
+    };
     const unsigned threads = s.threads;
-    std::vector<std::string> scratch(threads + 1);
+    std::vector<worker_state> state(threads + 1);
     std::size_t fields = 0;  // of the header, for a row that could not be held
     auto work = [&](unsigned thread, parallel::batch& b) {
+        std::string& scratch = state[thread].scratch;
+        if (b.lines) {
+            lines::for_each_line(b.bytes, [&](std::string_view text) {
+                if (!answer_row(text, 0, s.how, s.notation, *column, fields, scratch, b.out)) {
+                    ++b.unanswered;
+                }
+                ++b.worked;
+            });
+            return;
+        }
         for (const parallel::batch::entry& e : b.entries) {
-            if (!answer_row(b.text(e), e.flags, s.how, s.notation, *column, fields, scratch[thread],
+            if (!answer_row(b.text(e), e.flags, s.how, s.notation, *column, fields, scratch,
                             b.out)) {
                 ++b.unanswered;
             }
         }
+        b.worked = b.entries.size();
     };
     auto deliver = [&](parallel::batch& b) {
         unread += b.unanswered;
-        out.buffer().append(b.out);
-        written();
+        rows += b.worked;
+        lines::deliver_records(out, err, b);
     };
     parallel::pool workers(threads, work, deliver);
     const bool one_thread = threads <= 1;
@@ -159,7 +174,17 @@ int run(const settings& s) {
             lines::before_waiting(STDIN_FILENO, workers, flush);
         }
     });
-    columns::record_reader records([&input] { return input.read_line(); }, s.how);
+    // Whole lines read as a run and not yet handed on: the records reader
+    // takes its lines from them first.
+    std::string_view pending;
+    columns::record_reader records(
+        [&]() -> std::optional<io::input_line> {
+            if (std::optional<std::string_view> line = io::next_line(pending)) {
+                return io::input_line{*line};
+            }
+            return input.read_line();
+        },
+        s.how);
 
     std::optional<columns::record> r = records.next();
     if (r && s.header) {
@@ -181,29 +206,86 @@ int run(const settings& s) {
     // Answers a row here, after every row before it.
     auto answer_here = [&](std::string_view text, std::uint8_t flags) {
         if (!one_thread) workers.finish();
-        if (!answer_row(text, flags, s.how, s.notation, *column, fields, scratch[threads],
+        if (!answer_row(text, flags, s.how, s.notation, *column, fields, state[threads].scratch,
                         out.buffer())) {
             ++unread;
         }
+        ++rows;
         written();
     };
-    for (; r; r = records.next()) {
-        if (out.failed()) break;  // no one reads what would be written
-        ++rows;
+    // The batch that rows of the kind asked for go to: one of the other kind
+    // is handed out first.
+    auto filling = [&](bool lines) -> parallel::batch& {
+        if (!workers.filling().empty() && workers.filling().lines != lines) workers.submit();
+        return workers.filling();
+    };
+    // A record on its own: copied to a batch of entries, or answered here.
+    auto one_record = [&](const columns::record& rec) {
         const std::uint8_t flags =
-            (r->too_long ? row_unheld : 0) | (r->unclosed_quote ? row_unclosed_quote : 0);
-        if (one_thread || r->text.size() > big_record) {
-            answer_here(r->text, flags);
-            continue;
+            (rec.too_long ? row_unheld : 0) | (rec.unclosed_quote ? row_unclosed_quote : 0);
+        if (one_thread || rec.text.size() > big_record) {
+            answer_here(rec.text, flags);
+            return;
         }
-        parallel::batch& b = workers.filling();
+        parallel::batch& b = filling(false);
         try {
-            b.add(r->text, flags);
+            b.add(rec.text, flags);
         } catch (const std::bad_alloc&) {  // no room for a copy: answered where it is
-            answer_here(r->text, flags);
-            continue;
+            answer_here(rec.text, flags);
+            return;
         }
         if (b.full()) workers.submit();
+    };
+    // Rows that are whole lines with no quote in them, as a run.
+    auto whole_rows = [&](std::string_view run) {
+        if (one_thread || run.size() > big_record) {
+            lines::for_each_line(run, [&](std::string_view text) { one_record({text}); });
+            return;
+        }
+        while (!run.empty()) {
+            parallel::batch& b = filling(true);
+            try {
+                b.add_some_lines(run);
+            } catch (const std::bad_alloc&) {  // no room for a copy: row by row
+                lines::for_each_line(run, [&](std::string_view text) { one_record({text}); });
+                return;
+            }
+            if (b.full()) workers.submit();
+        }
+    };
+
+    if (r) one_record(*r);
+    while (r) {
+        if (out.failed()) break;  // no one reads what would be written
+        if (!records.rereading()) {
+            // Most rows come as runs of whole lines. In CSV, a run stops
+            // before the line of a quote, which may open a field that goes on
+            // over line breaks: that row is the records reader's.
+            if (pending.empty()) {
+                if (std::optional<std::string_view> run = input.read_lines(big_record)) {
+                    pending = *run;
+                } else if (!one_thread) {
+                    // A long row, or the last one: every row before it is
+                    // answered first, so that the memory for holding a long
+                    // row is not sought while the workers' is in use.
+                    workers.finish();
+                }
+            }
+            std::size_t quote_free = pending.size();
+            if (s.how == columns::format::csv) {
+                if (const std::size_t quote = pending.find('"'); quote != std::string_view::npos) {
+                    const std::size_t feed = pending.rfind('\n', quote);
+                    quote_free = feed == std::string_view::npos ? 0 : feed + 1;
+                }
+            }
+            if (quote_free > 0) {
+                whole_rows(pending.substr(0, quote_free));
+                pending.remove_prefix(quote_free);
+                continue;
+            }
+        }
+        r = records.next();
+        if (r) one_record(*r);
     }
     workers.finish();
     const bool input_failed = input.error() != 0;  // rows may have been lost

@@ -34,6 +34,13 @@ struct counted {
 // Throws simple_error for groups nested too deeply, as the grammar does.
 std::optional<counted> count_elements(std::string_view text);
 
+// The elements of a formula in the form the console prints it ("Cu S O4
+// (H2 O)5": symbols, counts, groups, one space apart), as count_elements
+// finds them (its `folded` is always empty). Such a text is read here in one
+// pass; any other text (a count past 64 bits, a name, a letter case the table
+// does not write) goes to count_elements. Throws what count_elements throws.
+std::optional<counted> count_printed(std::string_view printed);
+
 struct share {
     const elements::element* element = nullptr;
     values::Number count;
@@ -41,9 +48,22 @@ struct share {
     std::optional<values::Number> percent;  // of the weight; none when it is 0
 };
 
-// The shares of each element in a formula of the given weight (the formula
-// weight of the same formula). Throws arithmetic_error when a mass is beyond
-// a float.
+// The share of one element in a formula of the given weight (the formula
+// weight of the same formula). Throws arithmetic_error when the mass is
+// beyond a float.
+share share_of(const element_count& count, const values::Number& weight);
+
+// The mass and percentage of a share as share_of works them out, for the
+// common kinds: a 64-bit count, and single float weights. Nothing for any
+// other kinds, and when a result is beyond a float.
+struct single_share {
+    float mass = 0;
+    std::optional<float> percent;
+};
+std::optional<single_share> share_in_singles(const element_count& count,
+                                             const values::Number& weight);
+
+// The shares of each element, as share_of.
 std::vector<share> shares(const std::vector<element_count>& counts, const values::Number& weight);
 
 struct hill_formula {

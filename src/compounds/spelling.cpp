@@ -45,6 +45,16 @@ class writer {
         after_open_ = false;
     }
     void count(std::string_view digits) { text_ += digits; }
+    // Room for n more bytes at once: a long spelling is not grown by
+    // doubling, which holds the old text and the new at the end of the run.
+    void room(std::size_t n) {
+        constexpr std::size_t long_text = 1 << 16;
+        if (n < long_text || text_.capacity() - text_.size() >= n) return;
+        // Exactly for the first long run; by half again after it, so that
+        // many runs are copied a bounded number of times.
+        const std::size_t more = text_.empty() ? 0 : text_.capacity() / 2;
+        text_.reserve(text_.size() + std::max(n, more));
+    }
     bool empty() const { return text_.empty(); }
     std::string& text() { return text_; }
 
@@ -60,28 +70,33 @@ class writer {
 // inside a piece starts a symbol of its own. Writes nothing and gives false
 // when no split exists, and when more than one does ("hno" is H N O or H No):
 // a split that is not the only one is a guess. Worked out from the end of
-// the run, so each place is looked at once, with two bytes of room a letter.
+// the run, so each place is looked at once, with one byte of room a letter.
 bool split_letters(std::string_view run, writer& out) {
-    // ways[i]: how many splits run[i..) has, counted up to 2; length[i]: the
-    // length of the first symbol of one of them.
-    std::vector<std::uint8_t> ways(run.size() + 1, 0);
-    std::vector<std::uint8_t> length(run.size() + 1, 0);
-    ways[run.size()] = 1;  // the empty rest splits
+    // For each place i, in one byte: how many splits run[i..) has, counted
+    // up to 2 (the low bits), and the length of the first symbol of one of
+    // them (the bits above).
+    constexpr unsigned length_shift = 2;
+    const auto ways = [](std::uint8_t place) { return place & 3u; };
+    std::vector<std::uint8_t> places(run.size() + 1, 0);
+    places[run.size()] = 1;  // the empty rest splits
     for (std::size_t i = run.size(); i-- > 0;) {
         for (std::size_t n = std::min(longest_symbol, run.size() - i); n > 0; --n) {
-            if (ways[i + n] == 0) continue;
+            if (ways(places[i + n]) == 0) continue;
             bool capital_inside = false;
             for (std::size_t k = 1; k < n; ++k) capital_inside |= is_upper(run[i + k]);
             if (capital_inside) continue;
             if (symbol_of(run.substr(i, n)) != nullptr) {
-                ways[i] = static_cast<std::uint8_t>(std::min(2, ways[i] + ways[i + n]));
-                length[i] = static_cast<std::uint8_t>(n);
+                const unsigned count = std::min(2u, ways(places[i]) + ways(places[i + n]));
+                places[i] = static_cast<std::uint8_t>(count | n << length_shift);
             }
         }
     }
-    if (ways[0] != 1) return false;
-    for (std::size_t i = 0; i < run.size(); i += length[i]) {
-        out.element(symbol_of(run.substr(i, length[i]))->symbol());
+    if (ways(places[0]) != 1) return false;
+    out.room(2 * run.size());  // a symbol and a space at most, per letter
+    for (std::size_t i = 0; i < run.size();) {
+        const std::size_t n = places[i] >> length_shift;
+        out.element(symbol_of(run.substr(i, n))->symbol());
+        i += n;
     }
     return true;
 }

@@ -34,7 +34,7 @@ constexpr std::array<law_quantity, 4> ideal_gas_quantities = {{
     {"temp", "Temperature", "Temperature: ~A"},
 }};
 
-// Keep in sync with the entry indices in residual_of.
+// Keep in sync with the entry indices in products_of.
 constexpr std::array<law_quantity, 8> combined_gas_quantities = {{
     {"t1", "Temperature 1", "Temperature 1: ~A"},
     {"v1", "Volume 1", "Volume 1: ~A"},
@@ -98,25 +98,25 @@ const law_dialogue& dialogue_of(law which) {
     ALEMBRA_ASSERT(false && "every law has a dialogue");
 }
 
-// The law's residual with the entries, in the order of its quantities,
-// passed under their named arguments.
-rootsolve::residual_function residual_of(law which, std::span<const std::optional<Number>> e) {
+// The factors of the law's residual with the entries, in the order of its
+// quantities, passed under their named arguments.
+rootsolve::residual_products products_of(law which, std::span<const std::optional<Number>> e) {
     switch (which) {
         case law::boyle:
-            return rootsolve::boyle({.p1 = e[0], .v1 = e[1], .p2 = e[2], .v2 = e[3]});
+            return rootsolve::boyle_products({.p1 = e[0], .v1 = e[1], .p2 = e[2], .v2 = e[3]});
         case law::charles:
-            return rootsolve::charles({.t1 = e[0], .v1 = e[1], .t2 = e[2], .v2 = e[3]});
+            return rootsolve::charles_products({.t1 = e[0], .v1 = e[1], .t2 = e[2], .v2 = e[3]});
         case law::ideal_gas:
-            return rootsolve::ideal_gas({.p = e[0], .v = e[1], .n = e[2], .temp = e[3]});
+            return rootsolve::ideal_gas_products({.p = e[0], .v = e[1], .n = e[2], .temp = e[3]});
         case law::combined_gas:
-            return rootsolve::combined_gas({.p1 = e[2],
-                                            .v1 = e[1],
-                                            .p2 = e[6],
-                                            .v2 = e[5],
-                                            .n1 = e[3],
-                                            .t1 = e[0],
-                                            .n2 = e[7],
-                                            .t2 = e[4]});
+            return rootsolve::combined_gas_products({.p1 = e[2],
+                                                     .v1 = e[1],
+                                                     .p2 = e[6],
+                                                     .v2 = e[5],
+                                                     .n1 = e[3],
+                                                     .t1 = e[0],
+                                                     .n2 = e[7],
+                                                     .t2 = e[4]});
     }
     ALEMBRA_ASSERT(false && "every law has a residual");
 }
@@ -152,7 +152,8 @@ std::size_t missing_quantity(std::span<const std::optional<Number>> entries) {
 std::optional<Number> solve(law which, std::span<const std::optional<Number>> entries) {
     ALEMBRA_ASSERT(entries.size() == gas_laws::quantities(which).size() &&
                    just_one_missing(entries));
-    const rootsolve::secant_result solved = rootsolve::rootsolve(residual_of(which, entries));
+    const rootsolve::secant_result solved =
+        rootsolve::rootsolve_products(products_of(which, entries));
     if (!solved.estimate) return std::nullopt;
     const std::optional<float> single = values::nearest_float32(*solved.estimate);
     if (!single) return std::nullopt;  // the root does not fit a single float

@@ -3,6 +3,8 @@
 // is the one quantity the user left out.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -65,16 +67,39 @@ secant_result rootsolve(const residual_function& f);
 // leave exactly one absent. Each product is formed left to right as written.
 // Every field has an initialiser, so designated initialisers may omit any.
 
+// The factors of a gas-law residual, the left product minus the right one,
+// each product formed left to right; an absent factor stands for x.
+struct residual_products {
+    std::array<std::optional<values::Number>, 4> left{}, right{};
+    std::size_t left_size = 0;
+    std::size_t right_size = 0;
+};
+
+// The residual of the products, in the generic arithmetic.
+residual_function residual_of(residual_products p);
+
+// rootsolve of residual_of(p) worked out in plain doubles, without calling
+// through a function object: the same estimate (kind and bits) and the same
+// count. When exactly one factor is absent, the residual is a product of the
+// present factors before x (as a double), x and the factors after it (each
+// as a double), minus or from the other product (as a double), which is all
+// the generic arithmetic does with a double x. Otherwise it runs rootsolve.
+// Keep in sync with secant_method; checked by
+// RootsolveGasLaws.DoublePathAgreesWithTheGeneralPath.
+secant_result rootsolve_products(const residual_products& p);
+
 // P1 V1 = P2 V2; residual p1 v1 - p2 v2.
 struct boyle_quantities {
     std::optional<values::Number> p1{}, v1{}, p2{}, v2{};
 };
+residual_products boyle_products(const boyle_quantities& q);
 residual_function boyle(const boyle_quantities& q);
 
 // V1 / T1 = V2 / T2; residual v1 t2 - v2 t1.
 struct charles_quantities {
     std::optional<values::Number> t1{}, v1{}, t2{}, v2{};
 };
+residual_products charles_products(const charles_quantities& q);
 residual_function charles(const charles_quantities& q);
 
 // P V = n R T; residual n r temp - p v. An absent r is the double
@@ -82,12 +107,14 @@ residual_function charles(const charles_quantities& q);
 struct ideal_gas_quantities {
     std::optional<values::Number> p{}, v{}, n{}, temp{}, r{};
 };
+residual_products ideal_gas_products(const ideal_gas_quantities& q);
 residual_function ideal_gas(const ideal_gas_quantities& q);
 
 // P1 V1 / (n1 T1) = P2 V2 / (n2 T2); residual p1 v1 n2 t2 - n1 t1 p2 v2.
 struct combined_gas_quantities {
     std::optional<values::Number> p1{}, v1{}, p2{}, v2{}, n1{}, t1{}, n2{}, t2{};
 };
+residual_products combined_gas_products(const combined_gas_quantities& q);
 residual_function combined_gas(const combined_gas_quantities& q);
 
 }  // namespace alembra::rootsolve

@@ -57,6 +57,26 @@ std::optional<input_line> line_reader::read_line() {
     }
 }
 
+std::optional<std::string_view> line_reader::read_lines(std::size_t longest) {
+    give_back_room();
+    start_ = consumed_;
+    std::size_t scanned = start_;
+    for (;;) {
+        if (scanned < filled_) {
+            const void* last = ::memrchr(buffer_ + scanned, '\n', filled_ - scanned);
+            if (last != nullptr) {
+                consumed_ = static_cast<std::size_t>(static_cast<const char*>(last) - buffer_) + 1;
+                return held().substr(start_, consumed_ - start_);
+            }
+        }
+        // A line held in part: more of it is read, unless it is long already
+        // (read_line then holds it whole, or reads it through).
+        const std::size_t unread = filled_ - start_;
+        if (unread > longest || !fill()) return std::nullopt;
+        scanned = start_ + unread;  // fill moved the unread text to the front
+    }
+}
+
 bool line_reader::fill() {
     if (eof_) return false;
     const std::size_t unread = filled_ - start_;

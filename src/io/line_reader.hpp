@@ -31,6 +31,16 @@ class line_reader {
     // unchanged (a trailing CR is kept). Never throws.
     std::optional<input_line> read_line();
 
+    // Every whole line held after the last one returned, as one text: lines
+    // each ended by its line feed, carriage returns left in them, for a
+    // caller that cuts them itself; valid until the next read. Reads (as
+    // read_line does) while no whole line is held. Nothing when the next line
+    // is one for read_line: one that runs to the end of input without a line
+    // feed, one that the end of input or a failed read cuts short, or one of
+    // which more than longest bytes are held with no line feed yet (it is
+    // then still unread). Never throws.
+    std::optional<std::string_view> read_lines(std::size_t longest);
+
     // The errno of the read that failed and so ended the input; 0 when the
     // input came to its end (or has not).
     int error() const { return error_; }

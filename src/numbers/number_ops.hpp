@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -114,6 +115,10 @@ fraction reduced(big::integer num, big::integer den);
 // The exact value of a finite double: its integer significand and a power of
 // two.
 fraction exact_of_double(double d);
+
+// read_number without its shortcut for the common short tokens: every token
+// by the general reader.
+std::optional<Number> read_number_in_general(std::string_view text);
 
 // The dispatch over kinds, with access to the representation.
 struct number_ops {

@@ -160,6 +160,64 @@ std::optional<Number> read_token(std::string_view t) {
     return double_of(detail::read_double(text));
 }
 
+// The short tokens that amounts and dialogue entries are mostly written in,
+// read in one pass from text[i] (after the whitespace): [sign] digits, then
+// nothing, "." alone, "/" digits, or "." digits, every term at most 18 digits.
+// A decimal is read as the single float m / 10^k of its digits m and its k
+// digits after the point, which is the correctly rounded value when m < 2^24
+// and k <= 10: both are then exact singles and the quotient rounds once.
+// Returns false, deciding nothing, for any other token. Keep in sync with
+// read_token; checked by NumberReading.CommonTokensAgreeWithTheGeneralPath.
+bool read_common_token(std::string_view text, std::size_t i, std::optional<Number>& out) {
+    static constexpr float powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const std::size_t n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // One or more digits appended to value, which holds `held` digits
+    // already; false when there are none or the value would pass 18 digits.
+    auto digits = [&](std::int64_t& value, std::size_t held, std::size_t& count) {
+        const std::size_t start = i;
+        std::int64_t v = value;
+        while (i < n && is_decimal_digit(text[i])) {
+            if (i - start + held == max_int64_digits) return false;
+            v = v * 10 + (text[i++] - '0');
+        }
+        count = i - start;
+        value = v;
+        return count > 0;
+    };
+    auto at_end = [&] { return i == n || ends_token(text[i]); };
+    std::int64_t whole = 0;
+    std::size_t whole_digits = 0;
+    if (!digits(whole, 0, whole_digits)) return false;
+    if (at_end()) {
+        out = Number(negative ? -whole : whole);
+        return true;
+    }
+    if (text[i] == '/') {
+        ++i;
+        std::int64_t den = 0;
+        std::size_t den_digits = 0;
+        if (!digits(den, 0, den_digits) || den == 0 || !at_end()) return false;
+        out = number_ops::from_terms(negative ? -whole : whole, den);
+        return true;
+    }
+    if (text[i] != '.') return false;
+    ++i;
+    if (at_end()) {  // "12." is the integer 12
+        out = Number(negative ? -whole : whole);
+        return true;
+    }
+    std::int64_t all = whole;  // the digits on both sides of the point
+    std::size_t fraction_digits = 0;
+    if (!digits(all, whole_digits, fraction_digits) || !at_end()) return false;
+    if (all >= (std::int64_t{1} << 24) || fraction_digits >= std::size(powers_of_ten)) return false;
+    const float magnitude = static_cast<float>(all) / powers_of_ten[fraction_digits];
+    out = Number::single_float(negative && all != 0 ? -magnitude : magnitude);
+    return true;
+}
+
 }  // namespace
 
 std::optional<Number> Number::from_decimal(std::string_view text) {
@@ -176,6 +234,13 @@ std::optional<Number> Number::from_decimal(std::string_view text) {
 }
 
 std::optional<Number> read_number(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_whitespace(text[i])) ++i;
+    if (std::optional<Number> common; read_common_token(text, i, common)) return common;
+    return detail::read_number_in_general(text.substr(i));
+}
+
+std::optional<Number> detail::read_number_in_general(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && is_whitespace(text[i])) ++i;
     std::size_t start = i;

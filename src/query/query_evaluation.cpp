@@ -178,11 +178,9 @@ outcome write_query_list(const query_parsing::query_parse_result& query, values:
     std::size_t length = 0;
     compounds::weighed_formula f = compounds::read_and_weigh(query.compound, printed, &length);
     if (f.found != compounds::reading::formula) return outcome::failed;
-    if (!conversions::is_base_unit(query.units) &&
-        !conversions::is_metric_prefix(query.units.substr(0, 1))) {
-        return outcome::failed;
-    }
-    conversions::conversion a = conversions::convert_amount(*n, query.units, f.weight);
+    const std::optional<conversions::units_reading> units = conversions::read_units(query.units);
+    if (!units) return outcome::failed;
+    conversions::conversion a = conversions::convert_amount(*n, *units, f.weight);
     // "~S mol of ~A, ~S g, ~S L at STP", expanded here piece by piece.
     answer_parts& parts = s.parts();
     parts.moles_text = written(out, [&] { out.write_number(a.moles); });
@@ -257,14 +255,14 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
         case shape::any:
             return answer_query_in_turn(line, out, s);
         case shape::word: {
-            s.parts() = answer_parts{};
+            s.parts().clear();
             outcome o = guarded([&] { return parse_element_query(line, out, s); }, out, s);
             if (o != outcome::failed)
                 return o == outcome::answered ? answer_kind::element : answer_kind::none;
             break;
         }
         case shape::formula:
-            s.parts() = answer_parts{};
+            s.parts().clear();
             break;
     }
     const outcome o = guarded([&] { return parse_compound_query(line, out, s); }, out, s);
@@ -272,7 +270,7 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
 }
 
 answer_kind answer_query_in_turn(std::string_view line, values::stream& out, scratch& s) {
-    s.parts() = answer_parts{};
+    s.parts().clear();
     answer_kind kind = answer_kind::none;
     outcome o = outcome::failed;  // without a shape of its own: straight to the formula reading
     if (auto query = query_parsing::amount_query(line)) {

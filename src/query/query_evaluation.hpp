@@ -47,6 +47,18 @@ struct answer_parts {
     // Whether memory ran out in an attempt at an answer: a line without an
     // answer then may have one after all.
     bool memory_ran_out = false;
+
+    // Back to the parts of no answer, field by field (no whole new value to
+    // make and let go for every line). Keep in sync with the fields above.
+    void clear() {
+        element = nullptr;
+        formula_begin = formula_length = 0;
+        weight.reset();
+        notes = nullptr;
+        amount.reset();
+        formula_text = weight_text = moles_text = grams_text = liters_text = piece{};
+        memory_ran_out = false;
+    }
 };
 
 // Storage that answering reuses from line to line. Each caller that answers

@@ -2,12 +2,14 @@
 // the structured parts of an answer, for the library's answerer and session.
 #include "session/answer_details.hpp"
 
+#include <charconv>
 #include <unordered_map>
 
 #include "compounds/composition.hpp"
 #include "compounds/compounds.hpp"
 #include "compounds/spelling.hpp"
 #include "compounds/usual_notation.hpp"
+#include "grammar/parsing.hpp"
 #include "grammar/query_parsing.hpp"
 #include "numbers/float_text.hpp"
 #include "numbers/number.hpp"
@@ -34,11 +36,66 @@ std::string lower(std::string text) {
 
 }  // namespace
 
+// The nearest double to the decimal m * 10^exponent, when one operation
+// gives it: m and 10^|exponent| are then exact doubles, and a product or
+// quotient of exact doubles is correctly rounded. Nothing otherwise.
+std::optional<double> exact_operands_double(std::uint64_t m, int exponent) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
+    const double x = static_cast<double>(m);
+    return exponent >= 0 ? x * powers[exponent] : x / powers[-exponent];
+}
+
+// The nearest double to a float's printed text, read in line for the texts
+// that a single float prints (at most eight digits, a small exponent), the
+// rest by read_double:
+//   [ ?- @digit $@digit ?[ . @digit $@digit ] ?[ { e | d } ?- @digit $@digit ] ]
+std::optional<double> quick_double(std::string_view printed) {
+    // At most 19 digits, which 64 bits hold, in a text this short.
+    if (printed.size() > 19) return std::nullopt;
+    const char* p = printed.data();
+    const char* const end = p + printed.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t m = 0;
+    unsigned digit = 0;
+    const auto is_digit = [&] {
+        return p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10;
+    };
+    const char* const first = p;
+    for (; is_digit(); ++p) m = m * 10 + digit;
+    if (p == first) return std::nullopt;
+    int exponent = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; is_digit(); ++p) m = m * 10 + digit;
+        if (p == fraction) return std::nullopt;  // "5.e3"?
+        exponent = -static_cast<int>(p - fraction);
+    }
+    if (p != end) {
+        if (*p != 'e' && *p != 'd') return std::nullopt;
+        ++p;
+        const bool below = p != end && *p == '-';
+        if (below) ++p;
+        if (p == end || end - p > 4) return std::nullopt;
+        int e = 0;
+        for (; is_digit(); ++p) e = e * 10 + static_cast<int>(digit);
+        if (p != end) return std::nullopt;
+        exponent += below ? -e : e;
+    }
+    const std::optional<double> x = exact_operands_double(m, exponent);
+    if (!x) return std::nullopt;
+    return negative ? -*x : *x;
+}
+
 // The nearest double to a float's printed text ("18.01528", "0.5d0"): a
 // weight then compares equal to the number every front end prints, where the
 // single float widened would not (18.015279769897461). Nothing for a text of
 // another form.
 std::optional<double> nearest_double(std::string_view printed) {
+    if (const std::optional<double> x = quick_double(printed)) return x;
     char digits[64];
     if (printed.size() > sizeof digits) return std::nullopt;
     for (std::size_t i = 0; i < printed.size(); ++i)  // the double's exponent marker
@@ -57,7 +114,12 @@ number to_number(const values::Number& n, std::string_view printed) {
     return out;
 }
 
-number to_number(const values::Number& n) { return to_number(n, values::print_number(n)); }
+number to_number(const values::Number& n) {
+    number out;
+    values::print_number(out.text, n);
+    out.value = n.is_float() ? nearest_double(out.text) : values::nearest_float64(n);
+    return out;
+}
 
 std::optional<number> to_number(const std::optional<values::Number>& n) {
     if (!n) return std::nullopt;
@@ -110,6 +172,84 @@ read_result read_text(std::string_view text) {
     return r;
 }
 
+namespace {
+
+// Whether the console reads the text as a formula and weighs it, and how
+// much of the text it reads: what read_and_weigh finds, without the printed
+// form, which would take as much room again as the text. Keep in sync with
+// compounds::read_and_weigh; checked by
+// AnswerDetails.WeighingAgreesWithReadAndWeigh.
+class weigher final : public compound_parsing::formula_reader {
+   public:
+    // True for a formula whose elements are all in the table and whose
+    // weight a float holds. Throws what read_formula throws.
+    static bool weighs(std::string_view text, std::size_t& read_length) {
+        weigher w;
+        if (!compound_parsing::read_formula(text, w, &read_length)) return false;
+        return !w.top_.unknown && w.top_.any && !w.top_.weight_failed;
+    }
+
+    void element(std::string_view name, const values::Number& count) override {
+        level& l = current();
+        if (l.unknown) return;
+        const elements::element* e = elements::text_element(name);
+        if (e == nullptr) {
+            l.unknown = true;
+            return;
+        }
+        l.any = true;
+        const bool alone = count.to_int64() == std::int64_t{1};
+        add(l, [&] { return alone ? e->atomic_weight() : e->atomic_weight() * count; });
+    }
+    void open_group() override { open_.emplace_back(); }
+    void close_group(const values::Number& count) override {
+        level inner = std::move(open_.back());
+        open_.pop_back();
+        level& l = current();
+        if (l.unknown) return;
+        if (inner.unknown) {
+            l.unknown = true;
+            return;
+        }
+        l.any = true;
+        if (inner.weight_failed) {
+            l.weight_failed = true;
+            return;
+        }
+        add(l, [&] { return inner.sum * count; });
+    }
+    void drop_group() override { open_.pop_back(); }
+
+   private:
+    struct level {
+        values::Number sum = 0;  // summed in list order from the integer 0
+        bool any = false;
+        bool unknown = false;
+        bool weight_failed = false;
+    };
+
+    level& current() { return open_.empty() ? top_ : open_.back(); }
+
+    template <class Weight>
+    static void add(level& l, Weight&& weight) {
+        if (l.weight_failed) return;
+        try {
+            l.sum = l.sum + weight();
+        } catch (const values::error&) {
+            l.weight_failed = true;
+        }
+    }
+
+    level top_;
+    std::vector<level> open_;
+};
+
+}  // namespace
+
+bool reads_and_weighs(std::string_view text, std::size_t& read_length) {
+    return weigher::weighs(text, read_length);
+}
+
 // The formula of the text in the usual notation, spelled the console's way,
 // for a suggestion: the usual reading, or, for text all in small letters,
 // its symbols split apart when they split one way only. Nothing when neither
@@ -125,12 +265,12 @@ std::optional<std::string> usual_spelling(std::string_view text) {
         if (!spelled) return std::nullopt;
     }
     try {
-        const read_result r = read_text(*spelled);
-        if (!r.is_formula() || !r.found.weight || !only_spaces_after(*spelled, r.length)) {
+        std::size_t length = 0;
+        if (!reads_and_weighs(*spelled, length) || !only_spaces_after(*spelled, length)) {
             return std::nullopt;
         }
     } catch (const values::error&) {
-        return std::nullopt;  // nested too deeply
+        return std::nullopt;  // nested too deeply, or a count no whole number
     }
     return spelled;
 }
@@ -200,15 +340,48 @@ std::optional<std::string> suggestion_for_unanswered(std::string_view line) {
     return usual_spelling(line);
 }
 
-// The composition and Hill formulas of a formula that the console reads
-// whole from `text`, of the given weight.
-void add_composition(formula& f, std::string_view text, const values::Number& weight) {
-    std::optional<composition::counted> c = composition::count_elements(text);
+namespace {
+
+// A count as the library gives it: its digits, and the nearest double (as
+// to_number gives them, without printing through the general number type).
+number count_number(const values::Number& count) {
+    const std::optional<std::int64_t> n = count.to_int64();
+    if (!n) return to_number(count);
+    number out;
+    char digits[24];
+    out.text.assign(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
+    out.value = static_cast<double>(*n);  // rounds to nearest, as nearest_float64
+    return out;
+}
+
+// A single float as to_number gives it.
+number single_number(float x) {
+    number out;
+    values::print_number(out.text, values::Number::single_float(x));
+    out.value = nearest_double(out.text);
+    return out;
+}
+
+}  // namespace
+
+// Each number is printed once, and its value read from that text.
+void add_composition(formula& f, std::string_view printed, const values::Number& weight) {
+    std::optional<composition::counted> c = composition::count_printed(printed);
     if (!c) return;
-    for (const composition::share& s : composition::shares(c->elements, weight)) {
-        f.composition.push_back(
-            {s.element->symbol(), to_number(s.count), to_number(s.mass),
-             s.percent ? std::optional<number>(to_number(*s.percent)) : std::nullopt});
+    f.composition.reserve(c->elements.size());
+    for (const composition::element_count& e : c->elements) {
+        element_share& out = f.composition.emplace_back();
+        out.symbol = e.element->symbol();
+        out.count = count_number(e.count);
+        if (const std::optional<composition::single_share> q =
+                composition::share_in_singles(e, weight)) {
+            out.mass = single_number(q->mass);
+            if (q->percent) out.percent = single_number(*q->percent);
+        } else {
+            const composition::share s = composition::share_of(e, weight);
+            out.mass = to_number(s.mass);
+            if (s.percent) out.percent = to_number(*s.percent);
+        }
     }
     composition::hill_formula h = composition::hill(c->elements);
     f.hill = std::move(h.unspaced);
@@ -277,6 +450,23 @@ void advise_console(query_evaluation::answer_kind k, const query_evaluation::ans
     }
 }
 
+std::optional<error> error_of_answer(answer_kind kind, const advised& d) {
+    switch (kind) {
+        case answer_kind::none:
+            if (d.failure) return d.failure;  // (which holds no suggestion)
+            return error{errc::not_found, "the line has no answer", 0, 0, std::nullopt};
+        case answer_kind::out_of_memory:
+            return out_of_memory();
+        case answer_kind::element:
+        case answer_kind::compound:
+        case answer_kind::amount:
+        case answer_kind::help:
+        case answer_kind::command:
+            break;
+    }
+    return std::nullopt;
+}
+
 answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts& found,
                          std::string_view text, const advised& d) noexcept {
     answerer::parts out;
@@ -335,17 +525,12 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 }
                 break;
             case answer_kind::none:
-                if (d.failure) {
-                    out.error = d.failure;
-                } else {
-                    out.error =
-                        error{errc::not_found, "the line has no answer", 0, 0, std::nullopt};
-                }
+                out.error = error_of_answer(kind, d);
                 out.error->suggestion = d.suggestion;
                 out.suggestion = d.suggestion;
                 break;
             case answer_kind::out_of_memory:
-                out.error = out_of_memory();
+                out.error = error_of_answer(kind, d);
                 break;
             case answer_kind::help:
             case answer_kind::command:

@@ -42,6 +42,12 @@ struct read_result {
 };
 read_result read_text(std::string_view text);
 
+// Whether the console reads a formula at the start of the text whose
+// elements are all in the table and whose weight a float holds, as
+// read_text finds, with how many bytes of the text it read; without
+// printing it. Throws what read_text throws.
+bool reads_and_weighs(std::string_view text, std::size_t& read_length);
+
 // The formula of the text in the usual notation, spelled the console's way,
 // for a suggestion: the usual reading, or, for text all in small letters,
 // its symbols split apart when they split one way only. Nothing when neither
@@ -68,9 +74,10 @@ std::vector<std::string> folded_names(const std::vector<const elements::element*
 // amount's formula respelled within it.
 std::optional<std::string> suggestion_for_unanswered(std::string_view line);
 
-// Adds the composition and Hill formulas of a formula that the console reads
-// whole from `text`, of the given weight.
-void add_composition(formula& f, std::string_view text, const values::Number& weight);
+// Adds the composition and Hill formulas of a formula, given in the form the
+// console prints it, of the given weight. Throws arithmetic_error when a
+// mass is beyond a float.
+void add_composition(formula& f, std::string_view printed, const values::Number& weight);
 
 // Of the last answer: where its formula was read, its charge (in the usual
 // notation), its reading's error (in the usual notation, for a line without
@@ -94,6 +101,10 @@ struct advised {
 // the suggestion. Throws bad_alloc.
 void advise_console(query_evaluation::answer_kind k, const query_evaluation::answer_parts& found,
                     std::string_view text, std::string_view line, advised& d);
+
+// Why an answer of the kind given has no answer, without its suggestion;
+// nothing for a kind with an answer. Throws bad_alloc.
+std::optional<error> error_of_answer(answer_kind kind, const advised& d);
 
 // The structured parts of an answer of the kind given, from its text, its
 // parts and what was advised; all absent when memory runs out.

@@ -110,10 +110,10 @@ void session::impl::prompt_query() {
 }
 
 // "~A~%~%" after the answer (an absent one counting as the empty text), then
-// the next prompt.
+// the next prompt, whose "~&" writes nothing after the line breaks.
 void session::impl::end_of_answer() {
-    out_.write("\n\n");
-    prompt_query();
+    state_ = awaiting::query;
+    out_.write("\n\n> ");
 }
 
 void session::impl::answer(std::string_view line) {
@@ -254,8 +254,13 @@ void session::impl::take_menu_choice(std::optional<values::Number> choice) {
 
 // Solves for the one quantity left blank and shows it as a single float.
 void session::impl::conclude_dialogue() {
-    std::vector<std::optional<Number>> entries = std::move(entries_);
-    entries_.clear();
+    // The entries are let go however this ends, keeping their storage for
+    // the next dialogue.
+    struct cleared_after {
+        std::vector<std::optional<Number>>& entries;
+        ~cleared_after() { entries.clear(); }
+    } cleared{entries_};
+    const std::vector<std::optional<Number>>& entries = entries_;
     if (!gas_laws::just_one_missing(entries)) {
         display_message(out_, gas_laws::not_one_blank_message(law_));
         end_of_answer();

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "compounds/compound_names.hpp"
 #include "compounds/compounds.hpp"
 #include "elements/elements.hpp"
@@ -132,6 +139,84 @@ TEST_F(Conversions, ParseAmount) {
     EXPECT_THROW(parse_amount({"12", "g", "5"}), values::arithmetic_error);
     EXPECT_THROW(parse_amount({"12", "g", "Xx"}), values::type_error);
     EXPECT_THROW(parse_amount({"12", "g", "H2.5"}), values::reader_error);
+}
+
+// The outcome of a conversion for comparing two paths: each quantity's kind
+// and bits, or the kind of error raised.
+std::string outcome_of(const std::function<conversion()>& convert) {
+    try {
+        const conversion c = convert();
+        std::string text;
+        for (const std::optional<Number>* q : {&c.moles, &c.grams, &c.liters}) {
+            text += describe(*q);
+            if (*q && (*q)->kind() == values::kind::single_float) {
+                text +=
+                    " bits " + std::to_string(std::bit_cast<std::uint32_t>((*q)->single_value()));
+            }
+            text += "; ";
+        }
+        return text;
+    } catch (const values::arithmetic_error&) {
+        return "arithmetic error";
+    } catch (const values::simple_error&) {
+        return "simple error";
+    } catch (const values::type_error&) {
+        return "type error";
+    }
+}
+
+// The conversions by the units read once and in plain floats give what the
+// operations one after another give, kind and bits or the same error, for
+// amounts of every kind and size (overflow past a single included), every
+// prefix and base unit and texts that are neither, and weights that are
+// singles, zero, exact or absent.
+TEST_F(Conversions, FloatPathAgreesWithTheGeneralPath) {
+    using test_support::dbl;
+    test_support::random_bits bits(0xA1E3B7A5u);
+    const std::vector<std::string> units = {
+        "g",  "mol", "L",  "mg", "kmol", "uL", "yg", "Yg",   "Emol", "zL", "dag", "dg", "damol",
+        "ml", "kl",  "xg", "Kg", "k",    "G",  "Gg", "Mmol", "cL",   "hg", "",    "l",  "da",
+    };
+    auto amount = [&bits]() -> Number {
+        const auto small = static_cast<std::int64_t>(bits.below(100000));
+        switch (bits.below(8)) {
+            case 0:
+                return Number::ratio(small + 1, static_cast<std::int64_t>(bits.below(999)) + 1);
+            case 1:
+            case 2:
+                return single(static_cast<float>(small) / 1000.0f);
+            case 3:
+                return single(bits.below(2) != 0 ? 3e38f : 1e-40f);
+            case 4:
+                return dbl(static_cast<double>(small) / 7.0);
+            case 5:
+                return Number::power_of_ten(bits.below(2) != 0 ? 40 : -46) * (small + 1);
+            default:
+                return Number(small);
+        }
+    };
+    auto weight = [&bits]() -> std::optional<Number> {
+        switch (bits.below(10)) {
+            case 0:
+                return std::nullopt;
+            case 1:
+                return Number(0);
+            case 2:
+                return single(0.0f);
+            case 3:
+                return single(bits.below(2) != 0 ? 3e30f : 1e-30f);
+            default:
+                return single(static_cast<float>(bits.below(100000)) / 97.0f + 1.0f);
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const Number given = amount();
+        const std::string& unit = units[bits.below(units.size())];
+        const std::optional<Number> w = weight();
+        SCOPED_TRACE(describe(given) + " " + unit + " of weight " + describe(w));
+        ASSERT_EQ(outcome_of([&] { return convert_amount(given, unit, w); }),
+                  outcome_of([&] { return convert_amount_in_general(given, unit, w); }));
+    }
 }
 
 TEST_F(Conversions, BuiltInChecksPass) {

@@ -435,6 +435,19 @@ bool same_number(const std::optional<alembra::number>& a, const std::optional<al
 
 // An answerer answers as answer_line does, line after line on the same
 // storage, and the parts behind each answer are what the separate calls give
+
+// The error asked for alone is the parts' error, without its suggestion.
+void expect_error_alone(const alembra::answerer& answers, const alembra::answerer::parts& parts) {
+    const std::optional<alembra::error> e = answers.last_error();
+    ASSERT_EQ(e.has_value(), parts.error.has_value());
+    if (!e) return;
+    EXPECT_EQ(e->code, parts.error->code);
+    EXPECT_EQ(e->message, parts.error->message);
+    EXPECT_EQ(e->offset, parts.error->offset);
+    EXPECT_EQ(e->length, parts.error->length);
+    EXPECT_FALSE(e->suggestion);
+}
+
 // for the line: no part of an earlier line is left over.
 TEST(Api, AnswererAgreesWithTheSeparateCalls) {
     const std::string long_formula = [] {
@@ -509,6 +522,14 @@ TEST(Api, AnswererAgreesWithTheSeparateCalls) {
             ASSERT_TRUE(parts.error);
             EXPECT_EQ(parts.error->suggestion, alembra::suggest_spelling(line));
         }
+        expect_error_alone(answers, parts);
+    }
+    // In the usual notation, the reading's error.
+    alembra::answerer usual({.notation = alembra::notation::usual});
+    for (std::string_view line : {"NaCl", "Xx2", "H2O#", "krypton", "quit"}) {
+        SCOPED_TRACE(line);
+        usual.answer(line);
+        expect_error_alone(usual, usual.last_parts());
     }
     // A moved-from answerer starts afresh rather than failing.
     alembra::answerer moved = std::move(answers);

@@ -1,11 +1,12 @@
 // Tests of the tables of alembra-batch: CSV and TSV records over lines,
 // fields with their quotes undone, rows written back with quoting, the choice
-// of a column; and the pool that works batches on threads and delivers them
-// in order.
+// of a column; the pool that works batches on threads and delivers them in
+// order, and the runs of lines that batches take whole.
 #include "batch/columns.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/lines.hpp"
 #include "batch/parallel.hpp"
 
 namespace {
@@ -233,6 +235,56 @@ TEST(Pool, DeliversInOrder) {
         ASSERT_EQ(delivered.size(), 200u);
         for (std::uint64_t i = 0; i < 200; ++i) EXPECT_EQ(delivered[i], i + 1);
     }
+}
+
+// Line feeds are counted sixteen bytes at a time, in lanes that are summed
+// every 255 rounds: texts around those sizes, and of feeds alone.
+TEST(Lines, CountFeeds) {
+    for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 4096u, 100003u}) {
+        SCOPED_TRACE(size);
+        const std::string feeds(size, '\n');
+        EXPECT_EQ(lines::count_feeds(feeds), size);
+        std::string mixed(size, 'x');
+        for (std::size_t i = 0; i < size; i += 1 + i % 7) mixed[i] = '\n';
+        EXPECT_EQ(lines::count_feeds(mixed),
+                  static_cast<std::uint64_t>(std::count(mixed.begin(), mixed.end(), '\n')));
+    }
+}
+
+// A run of lines is cut into batches at line feeds only; each batch's texts
+// shrink when its records come out much larger than them, so that the
+// batches out at once hold little, and a line longer than that goes whole.
+TEST(Pool, RunsOfLinesAreCutAtLineFeeds) {
+    std::string run;
+    for (int i = 0; i < 20000; ++i) run += "line " + std::to_string(i) + "\n";
+    run += std::string(100000, 'x') + "\n" + run;
+    std::string delivered;
+    std::size_t largest_after_first = 0;
+    int batches = 0;
+    {
+        parallel::pool p(
+            4,
+            [](unsigned, parallel::batch& b) {
+                ASSERT_TRUE(b.lines);
+                for (int i = 0; i < 64; ++i) b.out += b.bytes;
+            },
+            [&](parallel::batch& b) {
+                ASSERT_FALSE(b.bytes.empty());
+                EXPECT_EQ(b.bytes.back(), '\n');
+                delivered += b.bytes;
+                if (++batches > 1 && b.bytes.size() < 100000) {
+                    largest_after_first = std::max(largest_after_first, b.out.size());
+                }
+            });
+        std::string_view rest = run;
+        while (!rest.empty()) {
+            p.filling().add_some_lines(rest);
+            if (p.filling().full()) p.submit();
+        }
+        p.finish();
+    }
+    EXPECT_EQ(delivered, run);
+    EXPECT_LE(largest_after_first, std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ TEST(JsonString, Escapes) {
 }
 
 // The word-at-a-time scan and the byte-at-a-time one agree wherever in a
-// word the special byte falls, and across the writer's growing steps.
-TEST(JsonString, SpecialBytesAtEveryPlaceOfALongText) {
+// word the special byte falls, in the last short word of a text too, and
+// across the writer's growing steps.
+TEST(JsonString, SpecialBytesAtEveryPlaceOfAText) {
     for (char special : {'"', '\\', '\n', '\x01', '\x7f', '\x80'}) {
         for (std::size_t at = 0; at < 20; ++at) {
             std::string text(3000, 'x');
@@ -81,6 +82,22 @@ TEST(JsonString, SpecialBytesAtEveryPlaceOfALongText) {
             }
             expected += '"';
             EXPECT_EQ(out, expected);
+        }
+    }
+}
+
+TEST(JsonString, ShortTextsOfEveryLength) {
+    for (char special : {'"', '\n', '\x7f', '\x80', 'y'}) {
+        for (std::size_t size = 1; size <= 17; ++size) {
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string text(size, 'x');
+                text[at] = special;
+                SCOPED_TRACE(std::to_string(size) + " " + std::to_string(at));
+                std::string escaped = as_json(std::string_view(&special, 1));
+                escaped = escaped.substr(1, escaped.size() - 2);
+                EXPECT_EQ(as_json(text), "\"" + std::string(at, 'x') + escaped +
+                                             std::string(size - at - 1, 'x') + "\"");
+            }
         }
     }
 }

@@ -84,16 +84,49 @@ def console_problems(console, limit):
 
 
 def long_line_problems(batch):
+    """A long line in a few bytes of address space a byte, whole in each
+    record: the line, its spelling suggested (twice the line), its formula
+    and answer. Each limit is about 1.25 times what the line takes, and about
+    half of what it took while records were held whole and a suggestion was
+    printed again to be checked."""
     problems = []
     mib = 1024 * KIB
     spaces = b" " * (10 * mib) + b"\n"
-    status, out, _ = run([batch, "--json"], spaces, 40 * mib)
-    if status != 1 or len(out) < len(spaces) or json.loads(out)["input"] != spaces[:-1].decode():
-        problems.append("10 MiB of spaces in 40 MiB: status %d, %r" % (status, out[:200]))
-    symbols = b"H" * (10 * mib) + b"\n"
-    status, out, _ = run([batch, "--json"], symbols, 160 * mib)
-    if status != 1 or json.loads(out or b"{}").get("suggestion") != " ".join("H" * (10 * mib)):
-        problems.append("10 MiB of H in 160 MiB: status %d, %r" % (status, out[:200]))
+    capitals = b"H" * (10 * mib) + b"\n"
+    small = b"h" * (10 * mib) + b"\n"
+    formula = b"C6 H12 O6 " * mib + b"\n"
+    spelled = " ".join("H" * (10 * mib))
+
+    def record_of(out):
+        return json.loads(out or b"{}")
+
+    cases = [
+        ("10 MiB of spaces", spaces, ["--json"], 20,
+         lambda s, out, err: s == 1 and record_of(out).get("input") == spaces[:-1].decode()),
+        ("10 MiB of H", capitals, ["--json"], 80,
+         lambda s, out, err: s == 1 and record_of(out).get("suggestion") == spelled),
+        ("10 MiB of h", small, ["--json"], 64,
+         lambda s, out, err: s == 1 and record_of(out).get("suggestion") == spelled),
+        ("10 MiB of H, plain", capitals, [], 80,
+         lambda s, out, err: s == 1 and out == BAD + b"\n\n" and
+         err.endswith(b"...: no answer; try " + b"H " * 30 + b"...\n")),
+        ("a 10 MiB formula", formula, ["--json"], 52,
+         lambda s, out, err: s == 0 and record_of(out).get("compound", {}).get("hill") ==
+         "C%dH%dO%d" % (6 * mib, 12 * mib, 6 * mib)),
+        ("a 10 MiB formula, plain", formula, [], 52,
+         lambda s, out, err: s == 0 and out.startswith(b"Compound: C6 H12 O6 C6") and
+         out.endswith(b"\n\n")),
+    ]
+    for name, text, args, limit_mib, good in cases:
+        for threads in ("-j1", "-j2"):
+            status, out, err = run([batch, threads] + args, text, limit_mib * mib)
+            try:
+                ok = good(status, out, err)
+            except ValueError:
+                ok = False
+            if not ok:
+                problems.append("%s %s %s in %d MiB: status %d, %r, %r" % (
+                    name, threads, " ".join(args), limit_mib, status, out[:200], err[-200:]))
     return problems
 
 

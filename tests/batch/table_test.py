@@ -160,21 +160,60 @@ class ThreadsAgree(unittest.TestCase):
         self.agree(["--csv"], csv_text)
         self.agree(["--tsv", "--notation", "usual"], tsv)
 
+    def test_quotes_and_line_ends_among_plain_rows(self):
+        # Most rows are lines with no quote, read as runs of lines; now and
+        # then a quoted field, over a line break too, and at the end a quote
+        # that no line closes, which the rows after it are read again from.
+        formulas = [r.replace(b"\0", b"") for r in transcript_lines() if r not in (b"quit", b"bye")]
+        rows = [b"%d,%s" % (i, formulas[i % len(formulas)].replace(b",", b" ").replace(b'"', b""))
+                for i in range(9000)]
+        for i in range(0, len(rows), 700):
+            rows[i] = b'%d,"C H4, ""the"" gas\nover lines"' % i
+        rows[8990] = b'8990,"H2 O'
+        crlf = b"id,formula\r\n" + b"\r\n".join(rows)  # no line break after the last
+        cases = [
+            (["--csv", "--column", "2"], b"id,formula\n" + b"\n".join(rows) + b"\n"),
+            (["--csv", "--column", "2"], crlf),
+            (["--csv", "--no-header", "--column", "2"], b"\xef\xbb\xbf" + b"\n".join(rows)),
+            (["--tsv", "--no-header", "--column", "2"],
+             b"\r\n".join(r.replace(b",", b"\t", 1) for r in rows)),
+            ([], b"\r\n".join(formulas * 20)),
+            (["--json"], b"\r\n".join(formulas * 20) + b"\r"),
+        ]
+        for args, stdin in cases:
+            with self.subTest(args=args, start=stdin[:20]):
+                self.agree(args, stdin)
+
 
 class HostileTables(unittest.TestCase):
     def test_quote_left_open(self):
-        status, out, _ = run(["--csv"], b'id,formula\n1,"H2 O\n2,C H4\n3,Na Cl\n')
-        self.assertEqual(status, 1)
-        self.assertEqual(out.decode().splitlines()[1:], [
-            '1,"H2 O,,,,a quoted field is not closed',
-            "2,C H4,16.042759,C H4,methane,",
-            "3,Na Cl,58.442474,Na Cl,table salt,",
-        ])
+        # The first row is read on its own, the rows after it as a run of
+        # lines up to the line of a quote.
+        rows = ["1,H2 O", '2,"H2 O', "3,C H4", "4,Na Cl"]
+        for first in (1, 0):
+            with self.subTest(first_row=rows[first]):
+                table = "id,formula\n" + "".join(r + "\n" for r in rows[first:])
+                status, out, _ = run(["--csv"], table.encode())
+                self.assertEqual(status, 1)
+                self.assertEqual(out.decode().splitlines()[1:], [
+                    "1,H2 O,18.01528,H2 O,water,",
+                    '2,"H2 O,,,,a quoted field is not closed',
+                    "3,C H4,16.042759,C H4,methane,",
+                    "4,Na Cl,58.442474,Na Cl,table salt,",
+                ][first:])
 
     def test_quoted_field_over_lines(self):
-        status, out, _ = run(["--csv"], b'note,formula\n"two\r\nlines",H2 O\n')
-        self.assertEqual(status, 0)
-        self.assertEqual(table_rows(out)[1], ["two\nlines", "H2 O", "18.01528", "H2 O", "water", ""])
+        water = ["H2 O", "18.01528", "H2 O", "water", ""]
+        methane = ["C H4", "16.042759", "C H4", "methane", ""]
+        for table, rows in [
+                (b'note,formula\n"two\r\nlines",H2 O\n', [["two\nlines", *water]]),
+                (b'note,formula\nx,C H4\ny,C H4\n"two\nlines",H2 O\nz,C H4\n"a ""b""",H2 O',
+                 [["x", *methane], ["y", *methane], ["two\nlines", *water], ["z", *methane],
+                  ['a "b"', *water]])]:
+            with self.subTest(table=table):
+                status, out, _ = run(["--csv"], table)
+                self.assertEqual(status, 0)
+                self.assertEqual(table_rows(out)[1:], rows)
 
     def test_columns_that_are_not_there(self):
         for args, stdin, message in [

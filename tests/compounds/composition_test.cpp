@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "compounds/compounds.hpp"
+#include "support/error.hpp"
 
 namespace alembra::composition {
 
@@ -42,15 +45,140 @@ TEST(Composition, CountsAndHillOrder) {
         {"H0 O", "H:0 O:1", "H0O", "H0 O"},
         {"H2O", "H:2", "H2", "H2"},
         {"Ca3 (P O4", "Ca:3", "Ca3", "Ca3"},  // the unclosed group is dropped
+        // A symbol before a longer one it starts; more elements than a
+        // formula usually has.
+        {"Uuu U2", "Uuu:1 U:2", "U2Uuu", "U2 Uuu"},
+        {"Zn Y Xe W V U Ti Te Sn Si S Sb Pt Pb P Os O N Mo Mn", "",
+         "MnMoNOOsPPbPtSSbSiSnTeTiUVWXeYZn", "Mn Mo N O Os P Pb Pt S Sb Si Sn Te Ti U V W Xe Y Zn"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.formula);
         const std::optional<counted> c = count_elements(r.formula);
         ASSERT_TRUE(c);
-        EXPECT_EQ(dump(c->elements), r.counts);
+        if (!r.counts.empty()) {
+            EXPECT_EQ(dump(c->elements), r.counts);
+        }
         const hill_formula h = hill(c->elements);
         EXPECT_EQ(h.unspaced, r.hill);
         EXPECT_EQ(h.spaced, r.hill_spaced);
+    }
+}
+
+// The one-pass reading of a printed formula and the grammar's agree: on
+// printed forms (nested groups, counts of 0, counts past 64 bits, more items
+// or deeper groups than the pass holds), on texts that are not printed forms
+// (which go to the grammar), and on generated printed forms.
+TEST(Composition, CountPrintedAgreesWithTheGrammar) {
+    const auto agree = [](const std::string& text) {
+        SCOPED_TRACE(text);
+        const std::optional<counted> quick = count_printed(text);
+        const std::optional<counted> general = count_elements(text);
+        ASSERT_EQ(quick.has_value(), general.has_value());
+        if (!quick) return;
+        EXPECT_EQ(dump(quick->elements), dump(general->elements));
+        ASSERT_EQ(quick->elements.size(), general->elements.size());
+        for (std::size_t i = 0; i < quick->elements.size(); ++i) {
+            EXPECT_TRUE(values::identical(quick->elements[i].count, general->elements[i].count));
+        }
+    };
+    for (std::string_view text : {"H2 O",
+                                  "Cu S O4 (H2 O)5",
+                                  "((C H3)2 O)2",
+                                  "K4 (Fe (C N)6)1",
+                                  "H0 O",
+                                  "(H0)5 O",
+                                  "H999999999999999999",
+                                  "H9999999999999999999",
+                                  "(H999999999)999999999 H",
+                                  "(H3037000500)3037000500",
+                                  "((((((((((H)2)2)2)2)2)2)2)2)2)2",
+                                  "Uuu U",
+                                  "co2",
+                                  "Carbon",
+                                  "CO",
+                                  "H2  O",
+                                  "Ca(O H)2",
+                                  "H2 O ",
+                                  "(O H",
+                                  "O H)2",
+                                  "H2 Xx",
+                                  "",
+                                  "H01 O007"}) {
+        agree(std::string(text));
+    }
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += i % 2 == 0 ? "H2 " : "O ";
+    agree(many + "C");
+
+    // Generated: symbols, counts and groups as the console prints them.
+    static constexpr std::string_view symbols[] = {"H", "C", "O", "N", "Cl", "Na", "Fe", "Uuu"};
+    std::mt19937 random(23);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        int open = 0;
+        const int items = 1 + pick(12);
+        for (int i = 0; i < items; ++i) {
+            if (i > 0) text += ' ';
+            while (pick(4) == 0 && open < 10) {
+                text += '(';
+                ++open;
+            }
+            text += symbols[pick(8)];
+            if (pick(2) == 0) text += std::to_string(pick(3) == 0 ? random() : random() % 20);
+            while (open > 0 && pick(3) == 0) {
+                text += ')' + std::to_string(random() % 1000);
+                --open;
+            }
+        }
+        while (open-- > 0) text += ")" + std::to_string(random() % 1000);
+        agree(text);
+    }
+}
+
+// A share worked out in single floats is the share of the general
+// arithmetic, of the same kind and bits: for counts of 0, 1 and up to 64
+// bits, and weights of 0, near a float's least and largest values.
+TEST(Composition, ShareAgreesWithTheGeneralArithmetic) {
+    const elements::element* hydrogen = elements::text_element("H");
+    const elements::element* lead = elements::text_element("Pb");
+    ASSERT_TRUE(hydrogen && lead);
+    const std::int64_t counts[] = {0, 1, 2, 7, 1000003, std::int64_t{1} << 40, INT64_MAX, 16777217};
+    const float weights[] = {0.0f, 18.01528f, 1e-30f, 1.0e-45f, 3.4e38f, 207.2f};
+    for (const elements::element* e : {hydrogen, lead}) {
+        for (std::int64_t n : counts) {
+            for (float w : weights) {
+                SCOPED_TRACE(e->symbol() + " " + std::to_string(n) + " " + std::to_string(w));
+                const element_count c{e, values::Number(n)};
+                const values::Number weight = values::Number::single_float(w);
+                std::optional<values::Number> mass, percent;
+                bool general_fails = false;
+                try {
+                    mass = e->atomic_weight() * c.count;
+                    if (!weight.is_zero()) {
+                        percent = values::Number::single_float(static_cast<float>(
+                            values::to_float64(*mass) / values::to_float64(weight) * 100.0));
+                    }
+                } catch (const values::error&) {
+                    general_fails = true;
+                }
+                const std::optional<single_share> quick = share_in_singles(c, weight);
+                if (general_fails) {
+                    EXPECT_FALSE(quick);
+                    EXPECT_THROW(share_of(c, weight), values::error);
+                    continue;
+                }
+                ASSERT_TRUE(quick);
+                EXPECT_TRUE(values::identical(values::Number::single_float(quick->mass), *mass));
+                ASSERT_EQ(quick->percent.has_value(), percent.has_value());
+                if (percent) {
+                    EXPECT_TRUE(
+                        values::identical(values::Number::single_float(*quick->percent), *percent));
+                }
+                const share s = share_of(c, weight);
+                EXPECT_TRUE(values::identical(s.mass, *mass));
+            }
+        }
     }
 }
 

@@ -25,6 +25,7 @@ using rootsolve::secant_options;
 using values::Number;
 
 using test_support::dbl;
+using test_support::random_bits;
 using test_support::same_number;
 using test_support::single;
 
@@ -232,6 +233,51 @@ TEST(RootsolveGasLaws, EveryQuantityGivenGivesAConstant) {
             SCOPED_TRACE(values::print_number(x));
             EXPECT_TRUE(same_number(c.value, c.f(x)));
         }
+    }
+}
+
+// The double path gives the generic path's estimate, bit for bit, and its
+// count, over residuals of every shape the laws have, with the absent factor
+// at every place and factors of every kind: the entries a dialogue reads
+// (small integers, decimals, ratios), doubles, zeros (no slope), and values
+// whose products overflow or that no double holds (no root).
+TEST(RootsolveGasLaws, DoublePathAgreesWithTheGeneralPath) {
+    random_bits bits(0x6A5F00D5u);
+    auto factor = [&bits]() -> Number {
+        const auto small = static_cast<std::int64_t>(bits.below(2000)) - 200;
+        switch (bits.below(12)) {
+            case 0:
+                return Number(0);
+            case 1:
+                return Number::ratio(small, 1 + static_cast<std::int64_t>(bits.below(999)));
+            case 2:
+                return dbl(static_cast<double>(small) / 7.0);
+            case 3:
+                return single(bits.below(2) != 0 ? 3e38f : 1e-30f);
+            case 4:
+                return Number::power_of_ten(bits.below(2) != 0 ? 400 : 30);
+            case 5:
+            case 6:
+            case 7:
+                return single(static_cast<float>(small) +
+                              static_cast<float>(bits.below(100)) / 100);
+            default:
+                return Number(small);
+        }
+    };
+    const std::pair<std::size_t, std::size_t> shapes[] = {{2, 2}, {3, 2}, {4, 4}};
+    for (int round = 0; round < 3000; ++round) {
+        const auto [left_size, right_size] = shapes[bits.below(3)];
+        rootsolve::residual_products p{.left_size = left_size, .right_size = right_size};
+        for (std::size_t k = 0; k < left_size; ++k) p.left[k] = factor();
+        for (std::size_t k = 0; k < right_size; ++k) p.right[k] = factor();
+        const std::size_t absent = bits.below(left_size + right_size);
+        (absent < left_size ? p.left[absent] : p.right[absent - left_size]).reset();
+        const rootsolve::secant_result general = rootsolve::rootsolve(rootsolve::residual_of(p));
+        const rootsolve::secant_result fast = rootsolve::rootsolve_products(p);
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(same_number(general.estimate, fast.estimate));
+        EXPECT_EQ(general.iterations, fast.iterations);
     }
 }
 

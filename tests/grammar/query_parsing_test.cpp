@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/numbers.hpp"
 #include "text/format.hpp"
 
 namespace alembra {
@@ -73,6 +74,29 @@ TEST(AmountQuery, CutsAmountUnitAndCompound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(show(amount_query(c.input)), c.expected);
+    }
+}
+
+// The compound run, scanned eight bytes at a time, stops at the first byte
+// that is no standard character, wherever it falls in a word: generated
+// texts of printable characters with now and then a byte from the edges of
+// the class (31, 32, 126, 127, the line feed, a tab, bytes above 127).
+TEST(AmountQuery, CompoundRunStopsAtTheFirstNonstandardByte) {
+    test_support::random_bits bits(0x57A2DA2Du);
+    const std::string edges("\x1f \x7e\x7f\n\t\0\x80\xff\xc3", 10);
+    for (int i = 0; i < 20000; ++i) {
+        std::string compound(1 + bits.below(40), 'x');
+        for (char& c : compound) {
+            c = bits.below(12) == 0 ? edges[bits.below(edges.size())]
+                                    : static_cast<char>(33 + bits.below(94));
+        }
+        std::size_t stop = 0;
+        while (stop < compound.size() && standard_char(compound[stop])) ++stop;
+        SCOPED_TRACE(i);
+        const std::string line = "12 mg H" + compound;
+        const std::optional<query_parse_result> r = amount_query(line);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->compound, "H" + compound.substr(0, stop));
     }
 }
 

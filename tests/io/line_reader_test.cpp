@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,37 @@ TEST(LineReader, LinesLongerThanOneRead) {
     const std::string long_line(300000, 'x');
     EXPECT_EQ(read_all("Kr\n" + long_line + "\r\nH2\n" + long_line),
               (std::vector<std::string>{"Kr", long_line, "H2", long_line}));
+}
+
+// Runs of whole lines, with read_line for the lines that runs leave to it,
+// give the lines that read_line alone gives; a run never ends inside a line.
+TEST(LineReader, RunsOfLines) {
+    const std::string long_line(300000, 'x');
+    const std::string inputs[] = {
+        "",
+        "Kr\r\nC H4\n\nH2\r",
+        "Kr\nC H4\n",
+        "Kr\n" + long_line + "\r\nH2\n" + long_line,
+        long_line + "\n" + std::string(200000, 'y') + "\nKr\n",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.substr(0, 16));
+        text_file file(input);
+        io::line_reader reader(file.fd(), nullptr);
+        std::vector<std::string> lines;
+        for (;;) {
+            if (std::optional<std::string_view> run = reader.read_lines(100000)) {
+                ASSERT_FALSE(run->empty());
+                ASSERT_EQ(run->back(), '\n');
+                while (auto line = io::next_line(*run)) lines.emplace_back(*line);
+                continue;
+            }
+            std::optional<io::input_line> line = reader.read_line();
+            if (!line) break;
+            lines.emplace_back(line->text);
+        }
+        EXPECT_EQ(lines, read_all(input));
+    }
 }
 
 // The console flushes its output before a read that waits: while lines are at

@@ -104,6 +104,43 @@ TEST(NumberReading, NotNumbers) {
     }
 }
 
+// The one-pass reader of short tokens gives what the general reader gives,
+// kind and bits, on generated tokens around its limits: up to 20 digits on
+// each side (18 is its bound), decimals near 2^24 and ten places, zeros,
+// signs, and every kind of character after the token.
+TEST(NumberReading, CommonTokensAgreeWithTheGeneralPath) {
+    random_bits bits(0x5EED0F7E57u);
+    auto digits = [&bits](std::size_t most) {
+        std::string d(bits.below(most + 1), '0');
+        for (char& c : d) c = static_cast<char>('0' + bits.below(bits.below(4) == 0 ? 2 : 10));
+        return d;
+    };
+    const char* const signs[] = {"", "", "-", "+"};
+    const char* const middles[] = {"", ".", "/", ".", "..", "/-"};
+    const char* const ends[] = {"", "", " kg", ")", "e3", "d0", "x", ".", ",", "\t1"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = bits.below(8) == 0 ? " " : "";
+        text += signs[bits.below(4)];
+        const bool near_2_24 = bits.below(8) == 0;
+        if (near_2_24) {  // 2^24 is 16777216: a decimal of 8 digits about it
+            text += std::to_string(16777200 + bits.below(40));
+            text.insert(text.size() - bits.below(9), ".");
+        } else {
+            text += digits(20);
+            text += middles[bits.below(6)];
+            text += digits(bits.below(2) == 0 ? 11 : 20);
+        }
+        text += ends[bits.below(10)];
+        SCOPED_TRACE(text);
+        const std::optional<Number> general = detail::read_number_in_general(text);
+        const std::optional<Number> read = read_number(text);
+        ASSERT_EQ(general.has_value(), read.has_value());
+        if (general) {
+            ASSERT_TRUE(identical(*general, *read)) << describe(read);
+        }
+    }
+}
+
 // A token may have up to max_number_digits digits, all counted; one more and
 // it is no number, whatever its value.
 TEST(NumberReading, DigitBound) {
