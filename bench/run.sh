@@ -5,7 +5,7 @@
 # each beside its goal. It never fails on a
 # figure; it is not part of the tests.
 #
-#   bash bench/run.sh [--no-micro] [--against PROGRAM]
+#   bash bench/run.sh [--no-micro] [--against PROGRAM] [--against-portable PROGRAM]
 #
 # BENCH_BUILD_DIR chooses the build directory (default build/bench); the
 # inputs and floor programs go inside it. --no-micro skips the
@@ -13,6 +13,8 @@
 # Alembra (an earlier one, say) in the same run, its runs taking turns with
 # this one's, and prints its throughput and memory beside; the data
 # benchmark measures the alembra-batch beside that program too.
+# --against-portable times the numbers at the digit bound with another
+# console on the portable big-number backend too, beside this one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,15 +22,22 @@ root=$PWD
 
 run_micro=1
 against=
+against_portable=
+usage="usage: bash bench/run.sh [--no-micro] [--against PROGRAM] [--against-portable PROGRAM]"
 while [ $# -gt 0 ]; do
   case $1 in
     --no-micro) run_micro=0 ;;
     --against)
-      [ $# -ge 2 ] || { echo "usage: bash bench/run.sh [--no-micro] [--against PROGRAM]"; exit 2; }
+      [ $# -ge 2 ] || { echo "$usage"; exit 2; }
       against=$(realpath "$2")
       shift
       ;;
-    *) echo "usage: bash bench/run.sh [--no-micro] [--against PROGRAM]"; exit 2 ;;
+    --against-portable)
+      [ $# -ge 2 ] || { echo "$usage"; exit 2; }
+      against_portable=$(realpath "$2")
+      shift
+      ;;
+    *) echo "$usage"; exit 2 ;;
   esac
   shift
 done
@@ -99,6 +108,16 @@ repeat_digit() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 { printf '1/'; repeat_digit 7 199999; echo ' g H2'; } >"$data/ratio_200k.txt"
 { repeat_digit 1 1000000; echo ' mg H2'; } >"$data/ones_mg_1m.txt"
 { repeat_digit 7 100000; printf /; repeat_digit 9 99999; echo '8 g H2'; } >"$data/two_big_terms.txt"
+{ repeat_digit 7 500000; printf /; repeat_digit 9 499999; echo '8 g H2'; } >"$data/two_500k_terms.txt"
+# Two terms of 500,000 pseudo-random digits: the longest run of Euclid's
+# steps for their size (the ones above collapse after a few).
+awk 'BEGIN { srand(1); for (t = 0; t < 2; t++) { printf "%s", t ? "/" : "7"
+  for (i = 1; i < 500000; i++) printf "%d", int(rand() * 10) } print " g H2" }' >"$data/random_500k_terms.txt"
+# A gcd of two limbs (10^20 - 1) to divide two long terms by, and one of half
+# their length ((10^250000 - 1), leaving (10^250000 + 1)/10^250000).
+{ repeat_digit 9 500000; printf /; repeat_digit 9 499980; echo ' g H2'; } >"$data/small_gcd.txt"
+{ repeat_digit 9 500000; printf /; repeat_digit 9 250000; repeat_digit 0 250000; echo ' g H2'; } \
+  >"$data/half_gcd.txt"
 mixed=$data/mixed_$mixed_lines.txt
 formulas=$data/formulas.txt
 queries=$data/queries.txt
@@ -277,13 +296,22 @@ echo
 echo "== numbers at the digit bound (one line each, alone; GMP and the portable backend)"
 for case in digits_1m:"1,000,000 digits" ratio_1m:"1/7...7 g H2, 1,000,000 digits" \
   ratio_200k:"1/7...7 g H2, 200,000 digits" ones_mg_1m:"1...1 mg H2, 1,000,000 digits" \
-  two_big_terms:"7...7/9...98 g H2, 100,000 each"; do
+  two_big_terms:"7...7/9...98 g H2, 100,000 each" two_500k_terms:"7...7/9...98 g H2, 500,000 each" \
+  random_500k_terms:"random/random g H2, 500,000 each" small_gcd:"9...9/9...9 g H2, gcd 10^20 - 1" \
+  half_gcd:"9...9/9...90...0 g H2, gcd 10^250000 - 1"; do
   name=${case%%:*}
   gmp_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra")")
   boost_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra_boost")")
-  printf '%-40s %8s s GMP  %8s s portable\n' "${case#*:}" "$(calc "$gmp_s")" "$(calc "$boost_s")"
+  other=
+  if [ -n "$against_portable" ]; then
+    other_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$against_portable")")
+    other=$(printf '  %8s s the other portable build' "$(calc "$other_s")")
+  fi
+  printf '%-44s %8s s GMP  %8s s portable%s\n' "${case#*:}" "$(calc "$gmp_s")" "$(calc "$boost_s")" \
+    "$other"
   eval "bound_gmp_$name=$gmp_s bound_boost_$name=$boost_s"
 done
+[ -z "$against_portable" ] || echo "(the other portable build: $against_portable)"
 
 echo
 echo "== pathological lines (one line each, alone)"
@@ -462,7 +490,8 @@ for name in long_formula long_word nested long_amount; do
   v=path_$name
   row "$name seconds / 1 s" "$(calc "${!v} / 1")" "well under 1"
 done
-for name in digits_1m ratio_1m ratio_200k ones_mg_1m two_big_terms; do
+for name in digits_1m ratio_1m ratio_200k ones_mg_1m two_big_terms two_500k_terms \
+  random_500k_terms small_gcd half_gcd; do
   v=bound_gmp_$name
   w=bound_boost_$name
   row "$name seconds, GMP / portable" "$(calc "${!v}") / $(calc "${!w}")" "< 1 each"

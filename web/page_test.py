@@ -476,9 +476,21 @@ def check_offline(page: Page, checks: Checks, server: Server):
 # one can be made to fail as a worker does when its engine runs out of memory.
 KEEP_WORKERS = """
 window.test_workers = [];
+// A typed line whose feed is held back from the worker for a minute, as if
+// the engine took that long over it: no line the engine reads takes more than
+// a second, and the page's offer to stop a line needs one that does.
+window.test_slow_line = null;
 const PageWorker = window.Worker;
 window.Worker = class extends PageWorker {
   constructor(...args) { super(...args); window.test_workers.push(this); }
+  postMessage(message, ...rest) {
+    const slow = window.test_slow_line;
+    if (message && message.op === 'feed' && slow !== null && message.items.some((i) => i.typed === slow)) {
+      setTimeout(() => super.postMessage(message, ...rest), 60000);
+      return;
+    }
+    super.postMessage(message, ...rest);
+  }
 };
 """
 
@@ -603,10 +615,9 @@ def check_worker(page: Page, checks: Checks):
     keys and can stop it; a worker that fails is replaced, and says so."""
     page.load()
     page.type_line("boyle")
-    # A ratio of two 500,000-digit numbers: about a minute of work in the
-    # engine. (Should the engine ever answer it within a second, this test
-    # needs another line that takes longer.)
-    slow = "7" * 500000 + "/" + "3" * 499999
+    # A line that the worker gets only after a minute (KEEP_WORKERS).
+    slow = "7/3"
+    page.d.execute_script("window.test_slow_line = arguments[0];", slow)
     page.d.execute_cdp_cmd("Input.insertText", {"text": slow})
     page.field().send_keys(Keys.ENTER)
     page.field().send_keys("Kr")
@@ -620,6 +631,7 @@ def check_worker(page: Page, checks: Checks):
         "return [...document.querySelectorAll('#transcript .stopped')].map((e) => e.textContent);")
     checks.check(len(stopped) == 1 and "not answered" in stopped[0] and page.text_of("prompt") == "Pressure 1: ",
                  "Escape stops it, and the dialogue goes on where it was", repr(stopped))
+    page.d.execute_script("window.test_slow_line = null;")
     for line in ("100", "2", "", "4"):
         page.type_line(line)
     checks.check(page.console_text().endswith(b"Volume 2: \nPressure 2: 50.0\n\n\n> "),

@@ -7,7 +7,6 @@
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -205,25 +204,12 @@ inline void append_decimal(std::string& out, const integer& z) {
                    static_cast<int>(powers.size()) - 1, 0);
 }
 
-// Boost's binary algorithm takes a step for every bit of the larger operand,
-// each over all of its limbs, even when the other is 1 or 1000: when one side
-// fits a word, one remainder first brings the other down to a word too, which
-// keeps the reduction of such a ratio linear in its length.
-inline integer gcd(const integer& a, const integer& b) {
-    const bool a_small = bit_length(a) <= 64, b_small = bit_length(b) <= 64;
-    if (a_small || b_small) {
-        const std::uint64_t word = to_uint64(a_small ? a : b);
-        if (word == 0) return boost::multiprecision::abs(a_small ? b : a);
-        const integer rest = boost::multiprecision::abs(a_small ? b : a) % word;
-        return std::gcd(word, rest.convert_to<std::uint64_t>());
-    }
-    return boost::multiprecision::gcd(a, b);
-}
+// gcd(|a|, |b|) (bignum_boost.cpp).
+integer gcd(const integer& a, const integer& b);
 
-// q and r of n / d, the quotient truncated (d nonzero).
-inline void divide(const integer& n, const integer& d, integer& q, integer& r) {
-    boost::multiprecision::divide_qr(n, d, q, r);
-}
+// q and r of n / d, the quotient truncated (d nonzero), in time the product
+// of the lengths of q and d (bignum_boost.cpp).
+void divide(const integer& n, const integer& d, integer& q, integer& r);
 
 // z * 2^bits, and for z >= 0: floor(z / 2^bits) and z mod 2^bits.
 inline integer shift_left(const integer& z, std::size_t bits) { return z << bits; }

@@ -22,8 +22,11 @@ fraction reduced(big::integer num, big::integer den) {
     if (num == 1 || num == -1 || den == 1) return {std::move(num), std::move(den)};
     big::integer g = big::gcd(num, den);
     if (g != 1) {
-        num = num / g;
-        den = den / g;
+        big::integer q, rest;
+        big::divide(num, g, q, rest);
+        num = std::move(q);
+        big::divide(den, g, q, rest);
+        den = std::move(q);
     }
     return {std::move(num), std::move(den)};
 }
