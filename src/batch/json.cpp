@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace alembra::batch::json {
 
 namespace {
@@ -52,11 +56,35 @@ std::uint64_t short_word(const char* text, std::size_t n) {
     return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
 }
 
-// Copies the run of bytes from `i` on that go in as they are to p, eight at
-// a time, and returns where the run ends. p has room for the run and for
-// eight bytes more, which a last word may write over before it is taken back.
+// Copies the run of bytes from `i` on that go in as they are to p, sixteen
+// or eight at a time, and returns where the run ends. p has room for the run
+// and for eight bytes more, or sixteen where sixteen are left, which a last
+// copy may write over before it is taken back.
 std::size_t copy_plain_run(std::string_view bytes, std::size_t i, char*& p) {
     // Invariant: bytes [start, i) are plain and copied to [p, p + i - start).
+#if defined(__SSE2__)
+    // Sixteen at a time while that many are left: a byte below 0x20 or from
+    // 0x80 up is below 0x20 as a signed byte.
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i del = _mm_set1_epi8(0x7f);
+    while (bytes.size() - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)));
+        if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+            const auto plain =
+                static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+            p += plain;
+            return i + plain;
+        }
+        p += 16;
+        i += 16;
+    }
+#endif
     while (i < bytes.size()) {
         const std::size_t left = bytes.size() - i;
         const std::uint64_t w = short_word(bytes.data() + i, left);
@@ -214,6 +242,20 @@ void append_string(std::string& out, std::string_view bytes) {
 }
 
 void writer::string(std::string_view bytes) {
+    // A text of a word, all of it plain (a symbol, a number's text): as it is.
+    if (bytes.size() <= 8) {
+        const std::uint64_t w = short_word(bytes.data(), bytes.size());
+        std::uint64_t special = special_bytes(w);
+        if (bytes.size() < 8) special &= (std::uint64_t{1} << (8 * bytes.size())) - 1;
+        if (special == 0) {
+            char* const p = room(10);
+            p[0] = '"';
+            std::memcpy(p + 1, &w, 8);
+            p[1 + bytes.size()] = '"';
+            p_ = p + bytes.size() + 2;
+            return;
+        }
+    }
     // A text of one piece (the common case) is escaped in place; a longer
     // one a piece at a time, each escaped aside and added as long as it came
     // out, so that the string grows by no more than what it holds.

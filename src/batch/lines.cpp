@@ -109,13 +109,15 @@ std::uint64_t count_feeds(std::string_view text) {
 
 void deliver_records(output::sink& out, output::sink& err, const parallel::batch& b) {
     // A batch's records come whole: written as they are rather than copied
-    // into the buffer first, unless they are few.
+    // into the buffer first, unless they are few. Its diagnostics follow
+    // them then, as they do a full buffer's.
+    err.buffer().append(b.err);
     if (b.out.size() >= std::size_t{1} << 14) {
         out.write_unbuffered(b.out);
-    } else {
-        out.buffer().append(b.out);
+        err.flush();
+        return;
     }
-    err.buffer().append(b.err);
+    out.buffer().append(b.out);
     if (out.full() || err.full()) {
         out.flush();
         err.flush();

@@ -262,7 +262,7 @@ hill_formula hill(const std::vector<element_count>& counts) {
     struct keyed {
         std::uint32_t key;
         const element_count* count;
-        std::size_t end = 0;  // of its piece in the unspaced formula
+        std::size_t end;  // of its piece in the unspaced formula, once written
         bool operator<(const keyed& other) const {
             if (key != other.key) return key < other.key;
             return count->element->symbol() < other.count->element->symbol();  // four letters?

@@ -82,18 +82,7 @@ void notes_table::index_single(float key, const compound_notes* notes) {
     singles_[i] = {bits, notes};
 }
 
-const compound_notes* notes_table::notes_for_weight(const values::Number& weight) const {
-    if (weight.kind() == values::kind::single_float) {
-        if (singles_.empty()) return nullptr;
-        const float f = weight.single_value();
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        for (std::size_t i = slot_of(bits); singles_[i].notes != nullptr;
-             i = (i + 1) & (singles_.size() - 1)) {
-            if (singles_[i].bits == bits) return singles_[i].notes;
-        }
-        return nullptr;
-    }
+const compound_notes* notes_table::notes_for_other(const values::Number& weight) const {
     auto it = notes_.find(weight);
     return it == notes_.end() ? nullptr : &it->second;
 }

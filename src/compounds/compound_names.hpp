@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,7 +61,18 @@ class notes_table {
     void defcompound(std::string_view formula, std::string name, std::string description);
 
     // The notes stored under a formula weight already computed; nullptr when none.
-    const compound_notes* notes_for_weight(const values::Number& weight) const;
+    const compound_notes* notes_for_weight(const values::Number& weight) const {
+        if (weight.kind() != values::kind::single_float) return notes_for_other(weight);
+        if (singles_.empty()) return nullptr;
+        const float f = weight.single_value();
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (std::size_t i = slot_of(bits); singles_[i].notes != nullptr;
+             i = (i + 1) & (singles_.size() - 1)) {
+            if (singles_[i].bits == bits) return singles_[i].notes;
+        }
+        return nullptr;
+    }
     // The notes stored under the formula weight of the compound, of the parsed
     // text, or of the empty compound that a number stands for; nullptr when
     // none. Throws what parsing and weighing throw.
@@ -86,6 +98,8 @@ class notes_table {
     std::size_t slot_of(std::uint32_t bits) const { return (bits * 2654435761u) >> single_shift_; }
 
     void store(values::Number key, compound_notes notes);
+    // notes_for_weight of a weight that is no single float.
+    const compound_notes* notes_for_other(const values::Number& weight) const;
 
     std::unordered_map<values::Number, compound_notes, identity_hasher, identity_equal> notes_;
     std::vector<single_slot> singles_;  // a power of two long, or empty

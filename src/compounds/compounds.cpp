@@ -359,7 +359,8 @@ class quick_answer {
             l.sum += weight;
         } else {
             p = put_count(p, count);
-            l.sum += weight * static_cast<float>(count);
+            const float product = weight * static_cast<float>(count);  // rounded, then added
+            l.sum += product;
         }
         used_ = static_cast<std::size_t>(p - out_.data());
         return true;

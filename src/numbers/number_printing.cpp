@@ -1,5 +1,6 @@
 // The printed form of a Number.
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -214,10 +215,14 @@ bool usual_single_decimal(float f, std::uint64_t& n, int& exponent) {
     int e = 0;  // 10^e <= m < 10^(e+1)
     while (m >= tens[e]) ++e;
     const double x = static_cast<double>(m) * scales[e];  // exact, below 10^8
+#if FLT_EVAL_METHOD == 0
     // Adding 2^52 leaves no bits below the units, so the sum is x rounded
     // in the current mode, to nearest with ties to even; taking 2^52 off
     // again is exact.
     const double rounded = (x + 0x1p52) - 0x1p52;
+#else
+    const double rounded = std::nearbyint(x);  // (wider intermediates would keep the bits)
+#endif
     n = static_cast<std::uint64_t>(rounded);
     if (n == ten_to_8) {  // rounded up to the next power of ten
         n = ten_to_7;
@@ -239,11 +244,12 @@ constexpr char digit_pairs[] =
 // into buffers with room for them.
 void write_single(std::string& out, bool negative, std::uint64_t n, int exponent, bool positional) {
     char digits[16] = {};
-    auto v = static_cast<std::uint32_t>(n);
-    for (int k = 6; k >= 0; k -= 2) {
-        std::memcpy(digits + k, digit_pairs + 2 * (v % 100), 2);
-        v /= 100;
-    }
+    const auto v = static_cast<std::uint32_t>(n);
+    const std::uint32_t high = v / 10000, low = v % 10000;  // two halves of four digits
+    std::memcpy(digits, digit_pairs + 2 * (high / 100), 2);
+    std::memcpy(digits + 2, digit_pairs + 2 * (high % 100), 2);
+    std::memcpy(digits + 4, digit_pairs + 2 * (low / 100), 2);
+    std::memcpy(digits + 6, digit_pairs + 2 * (low % 100), 2);
     int count = 8;
     while (count > 1 && digits[count - 1] == '0') --count;
     char buf[48];

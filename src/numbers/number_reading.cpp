@@ -160,15 +160,24 @@ std::optional<Number> read_token(std::string_view t) {
     return double_of(detail::read_double(text));
 }
 
+// What read_common_token found: nothing decided, or the terms of an
+// integer, a ratio (num / den, not reduced) or a single float.
+struct common_token {
+    enum class form { undecided, integer, ratio, single } found = form::undecided;
+    std::int64_t num = 0, den = 1;
+    float single = 0.0f;
+};
+
 // The short tokens that amounts and dialogue entries are mostly written in,
 // read in one pass from text[i] (after the whitespace): [sign] digits, then
 // nothing, "." alone, "/" digits, or "." digits, every term at most 18 digits.
 // A decimal is read as the single float m / 10^k of its digits m and its k
 // digits after the point, which is the correctly rounded value when m < 2^24
 // and k <= 10: both are then exact singles and the quotient rounds once.
-// Returns false, deciding nothing, for any other token. Keep in sync with
+// Decides nothing for any other token. Keep in sync with
 // read_token; checked by NumberReading.CommonTokensAgreeWithTheGeneralPath.
-bool read_common_token(std::string_view text, std::size_t i, std::optional<Number>& out) {
+common_token read_common_token(std::string_view text, std::size_t i) {
+    using form = common_token::form;
     static constexpr float powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     const std::size_t n = text.size();
@@ -190,32 +199,24 @@ bool read_common_token(std::string_view text, std::size_t i, std::optional<Numbe
     auto at_end = [&] { return i == n || ends_token(text[i]); };
     std::int64_t whole = 0;
     std::size_t whole_digits = 0;
-    if (!digits(whole, 0, whole_digits)) return false;
-    if (at_end()) {
-        out = Number(negative ? -whole : whole);
-        return true;
-    }
+    if (!digits(whole, 0, whole_digits)) return {};
+    if (at_end()) return {form::integer, negative ? -whole : whole};
     if (text[i] == '/') {
         ++i;
         std::int64_t den = 0;
         std::size_t den_digits = 0;
-        if (!digits(den, 0, den_digits) || den == 0 || !at_end()) return false;
-        out = number_ops::from_terms(negative ? -whole : whole, den);
-        return true;
+        if (!digits(den, 0, den_digits) || den == 0 || !at_end()) return {};
+        return {form::ratio, negative ? -whole : whole, den};
     }
-    if (text[i] != '.') return false;
+    if (text[i] != '.') return {};
     ++i;
-    if (at_end()) {  // "12." is the integer 12
-        out = Number(negative ? -whole : whole);
-        return true;
-    }
+    if (at_end()) return {form::integer, negative ? -whole : whole};  // "12." is 12
     std::int64_t all = whole;  // the digits on both sides of the point
     std::size_t fraction_digits = 0;
-    if (!digits(all, whole_digits, fraction_digits) || !at_end()) return false;
-    if (all >= (std::int64_t{1} << 24) || fraction_digits >= std::size(powers_of_ten)) return false;
+    if (!digits(all, whole_digits, fraction_digits) || !at_end()) return {};
+    if (all >= (std::int64_t{1} << 24) || fraction_digits >= std::size(powers_of_ten)) return {};
     const float magnitude = static_cast<float>(all) / powers_of_ten[fraction_digits];
-    out = Number::single_float(negative && all != 0 ? -magnitude : magnitude);
-    return true;
+    return {.found = form::single, .single = negative && all != 0 ? -magnitude : magnitude};
 }
 
 }  // namespace
@@ -236,7 +237,17 @@ std::optional<Number> Number::from_decimal(std::string_view text) {
 std::optional<Number> read_number(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && is_whitespace(text[i])) ++i;
-    if (std::optional<Number> common; read_common_token(text, i, common)) return common;
+    const common_token t = read_common_token(text, i);
+    switch (t.found) {
+        case common_token::form::integer:
+            return std::optional<Number>(std::in_place, t.num);
+        case common_token::form::ratio:
+            return number_ops::from_terms(t.num, t.den);
+        case common_token::form::single:
+            return Number::single_float(t.single);
+        case common_token::form::undecided:
+            break;
+    }
     return detail::read_number_in_general(text.substr(i));
 }
 
