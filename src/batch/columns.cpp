@@ -217,20 +217,29 @@ std::optional<std::string_view> field_at(std::string_view text, format how, std:
     }
 }
 
-std::size_t field_count(std::string_view text, format how) {
-    if (how == format::tsv)
-        return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
-    if (text.find('"') == std::string_view::npos) {
-        return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
+std::size_t field_count(std::string_view text, format how, std::size_t most) {
+    // Without quotes, a field ends at each separator.
+    if (how == format::tsv || text.find('"') == std::string_view::npos) {
+        const char* at = text.data();
+        const char* const end = at + text.size();
+        std::size_t count = 1;
+        for (; count < most && at != end; ++count) {
+            at = static_cast<const char*>(
+                std::memchr(at, separator(how), static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            ++at;
+        }
+        return count;
     }
     std::string scratch;
     std::string_view value;
     std::size_t count = 1;
-    for (std::size_t from = 0;; ++count) {
+    for (std::size_t from = 0; count < most; ++count) {
         const std::size_t end = csv_field(text, from, value, scratch);
-        if (end == text.size()) return count;
+        if (end == text.size()) break;
         from = end + 1;
     }
+    return count;
 }
 
 std::vector<std::string> fields(std::string_view text, format how) {

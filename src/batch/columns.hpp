@@ -83,8 +83,10 @@ bool ends_inside_quotes(std::string_view text, bool inside);
 std::optional<std::string_view> field_at(std::string_view text, format how, std::size_t index,
                                          std::string& scratch);
 
-// How many fields a record has (1 for the empty record).
-std::size_t field_count(std::string_view text, format how);
+// How many fields a record has (1 for the empty record), or most when it has
+// more: the count stops there.
+std::size_t field_count(std::string_view text, format how,
+                        std::size_t most = static_cast<std::size_t>(-1));
 
 // Every field of a record, as field_at reads them.
 std::vector<std::string> fields(std::string_view text, format how);

@@ -71,7 +71,9 @@ bool answer_row_unguarded(std::string_view text, std::uint8_t flags, columns::fo
         a.error = error;
     }
     out.append(text);
-    if (fields > 1) columns::append_empty_fields(out, how, columns::field_count(text, how), fields);
+    if (fields > 1) {
+        columns::append_empty_fields(out, how, columns::field_count(text, how, fields), fields);
+    }
     columns::append_row(out, {}, how, a);
     return ok;
 }

@@ -77,6 +77,9 @@ TEST(Columns, FieldsAsRead) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(columns::fields(r.text, r.how), r.expected);
         EXPECT_EQ(columns::field_count(r.text, r.how), r.expected.size());
+        for (std::size_t most : {std::size_t{1}, std::size_t{2}}) {
+            EXPECT_EQ(columns::field_count(r.text, r.how, most), std::min(most, r.expected.size()));
+        }
         std::string scratch;
         for (std::size_t i = 0; i < r.expected.size(); ++i) {
             EXPECT_EQ(columns::field_at(r.text, r.how, i, scratch), r.expected[i]);
