@@ -113,6 +113,7 @@ repeat_digit() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 # steps for their size (the ones above collapse after a few).
 awk 'BEGIN { srand(1); for (t = 0; t < 2; t++) { printf "%s", t ? "/" : "7"
   for (i = 1; i < 500000; i++) printf "%d", int(rand() * 10) } print " g H2" }' >"$data/random_500k_terms.txt"
+sed 's/ g H2$/ mg H2/' "$data/random_500k_terms.txt" >"$data/random_500k_mg.txt"
 # A gcd of two limbs (10^20 - 1) to divide two long terms by, and one of half
 # their length ((10^250000 - 1), leaving (10^250000 + 1)/10^250000).
 { repeat_digit 9 500000; printf /; repeat_digit 9 499980; echo ' g H2'; } >"$data/small_gcd.txt"
@@ -297,7 +298,8 @@ echo "== numbers at the digit bound (one line each, alone; GMP and the portable 
 for case in digits_1m:"1,000,000 digits" ratio_1m:"1/7...7 g H2, 1,000,000 digits" \
   ratio_200k:"1/7...7 g H2, 200,000 digits" ones_mg_1m:"1...1 mg H2, 1,000,000 digits" \
   two_big_terms:"7...7/9...98 g H2, 100,000 each" two_500k_terms:"7...7/9...98 g H2, 500,000 each" \
-  random_500k_terms:"random/random g H2, 500,000 each" small_gcd:"9...9/9...9 g H2, gcd 10^20 - 1" \
+  random_500k_terms:"random/random g H2, 500,000 each" \
+  random_500k_mg:"random/random mg H2, 500,000 each" small_gcd:"9...9/9...9 g H2, gcd 10^20 - 1" \
   half_gcd:"9...9/9...90...0 g H2, gcd 10^250000 - 1"; do
   name=${case%%:*}
   gmp_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra")")
@@ -491,7 +493,7 @@ for name in long_formula long_word nested long_amount; do
   row "$name seconds / 1 s" "$(calc "${!v} / 1")" "well under 1"
 done
 for name in digits_1m ratio_1m ratio_200k ones_mg_1m two_big_terms two_500k_terms \
-  random_500k_terms small_gcd half_gcd; do
+  random_500k_terms random_500k_mg small_gcd half_gcd; do
   v=bound_gmp_$name
   w=bound_boost_$name
   row "$name seconds, GMP / portable" "$(calc "${!v}") / $(calc "${!w}")" "< 1 each"

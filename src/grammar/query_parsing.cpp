@@ -1,6 +1,8 @@
 // The query grammar, written directly over the matching engine.
 #include "grammar/query_parsing.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -10,11 +12,20 @@ namespace alembra::query_parsing {
 
 namespace {
 
-// Where the run of the class that starts at i ends. The class is a template
-// argument so that its test is inlined into the loop.
+// The class as a table of its members by byte, made from its test.
+template <auto in_class>
+constexpr std::array<bool, 256> members = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = in_class(static_cast<char>(static_cast<unsigned char>(c)));
+    }
+    return table;
+}();
+
+// Where the run of the class that starts at i ends: one look-up a byte.
 template <auto in_class>
 std::size_t run_end(const char* text, std::size_t i, std::size_t end) {
-    while (i < end && in_class(text[i])) ++i;
+    while (i < end && members<in_class>[static_cast<unsigned char>(text[i])]) ++i;
     return i;
 }
 

@@ -309,6 +309,25 @@ void append_top(limbs& out, double_limb top) {
     trim(out);
 }
 
+// x y. Boost's Karatsuba splits the longer factor in halves and multiplies
+// each by the shorter as if it were as long, three products where two would
+// do: past twice the shorter's length, the longer is cut into pieces of the
+// shorter's length instead, each multiplied alone.
+integer multiply(const integer& x, const integer& y) {
+    const bool x_longer = bit_length(x) >= bit_length(y);
+    const integer& longer = x_longer ? x : y;
+    const integer& shorter = x_longer ? y : x;
+    const std::size_t piece = (bit_length(shorter) + 63) / 64 * 64;
+    if (piece < 64 * 64 || bit_length(longer) < 2 * piece) return x * y;
+    const integer rest = boost::multiprecision::abs(longer);
+    const integer mask = (integer(1) << piece) - 1;
+    integer sum = 0;
+    for (std::size_t at = 0; at < bit_length(rest); at += piece) {
+        sum += integer((integer((rest >> at) & mask) * shorter) << at);
+    }
+    return longer.sign() < 0 ? integer(-sum) : sum;
+}
+
 // The matrix of a run of Euclid's steps on whole integers: (a, b) becomes
 // (m00 a + m01 b, m10 a + m11 b). Every one built here is a product of
 // matrices of determinant ±1.
@@ -321,11 +340,15 @@ matrix product(const matrix& x, const matrix& y) {
             x.m10 * y.m00 + x.m11 * y.m10, x.m10 * y.m01 + x.m11 * y.m11};
 }
 
-// (a, b) <- m (a, b), then each row negated that came out negative and the
-// rows swapped when a < b, in m too: afterwards a >= b >= 0.
-void apply(matrix& m, integer& a, integer& b) {
-    integer na = m.m00 * a + m.m01 * b;
-    integer nb = m.m10 * a + m.m11 * b;
+// (a, b) <- m (a, b), given (top_a, top_b) = m (a >> k, b >> k): only the
+// low k bits are left to multiply. Then each row that came out negative is
+// negated and the rows swapped when a < b, in m too: afterwards a >= b >= 0.
+// Precondition: a, b >= 0.
+void apply(matrix& m, integer& a, integer& b, const integer& top_a, const integer& top_b,
+           std::size_t k) {
+    const integer low_a = low_bits(a, k), low_b = low_bits(b, k);
+    integer na = (top_a << k) + multiply(m.m00, low_a) + multiply(m.m01, low_b);
+    integer nb = (top_b << k) + multiply(m.m10, low_a) + multiply(m.m11, low_b);
     if (na.sign() < 0) {
         na = -na;
         m.m00 = -m.m00;
@@ -402,9 +425,9 @@ std::optional<matrix> lehmer_half(integer& a, integer& b, std::size_t target) {
 
 // Euclid's steps on (a, b), a >= b >= 0, until b has about half the bits a
 // had, found from the upper half of the bits first and the upper part of
-// what that leaves then (a half gcd): the matrix of the steps when asked for,
-// or nothing when some part could not say. a and b are a pair of the same
-// gcd afterwards either way.
+// what that leaves then (a half gcd): the matrix m of the steps when asked
+// for, and then (a, b) = m (a, b) as they came; or nothing when some part
+// could not say. a and b are a pair of the same gcd afterwards either way.
 std::optional<matrix> half_gcd(integer& a, integer& b, bool want_matrix) {
     const std::size_t n = bit_length(a);
     const std::size_t target = n / 2 + 1;
@@ -414,14 +437,14 @@ std::optional<matrix> half_gcd(integer& a, integer& b, bool want_matrix) {
     integer a1 = a >> k, b1 = b >> k;
     std::optional<matrix> m1 = half_gcd(a1, b1, true);
     if (!m1) return std::nullopt;
-    apply(*m1, a, b);
+    apply(*m1, a, b, a1, b1, k);
     const std::size_t n2 = bit_length(a);
     if (bit_length(b) <= target || n2 >= n || 2 * target <= n2) return m1;
     const std::size_t k2 = 2 * target - n2;
     integer a2 = a >> k2, b2 = b >> k2;
     std::optional<matrix> m2 = half_gcd(a2, b2, true);
     if (!m2) return std::nullopt;
-    apply(*m2, a, b);
+    apply(*m2, a, b, a2, b2, k2);
     if (!want_matrix) return matrix{};
     return product(*m2, *m1);
 }

@@ -31,6 +31,37 @@ fraction reduced(big::integer num, big::integer den) {
     return {std::move(num), std::move(den)};
 }
 
+namespace {
+
+// n / d for d dividing n.
+big::integer exact_quotient(const big::integer& n, const big::integer& d) {
+    big::integer q, rest;
+    big::divide(n, d, q, rest);
+    return q;
+}
+
+// (a/b) (c/d) in lowest terms, for a/b and c/d each in lowest terms (b and d
+// nonzero, of either sign). What the two have in common can only be between
+// a and d or between c and b, so two gcds of those take it out. Unlike one
+// gcd of the products, they are short when one factor is, as the metric
+// prefixes are.
+fraction product_in_lowest_terms(const big::integer& a, const big::integer& b,
+                                 const big::integer& c, const big::integer& d) {
+    if (big::sign(a) == 0 || big::sign(c) == 0) return {big::integer(0), big::integer(1)};
+    const big::integer g1 = big::gcd(a, d), g2 = big::gcd(c, b);
+    big::integer num =
+        (g1 == 1 ? a : exact_quotient(a, g1)) * (g2 == 1 ? c : exact_quotient(c, g2));
+    big::integer den =
+        (g2 == 1 ? b : exact_quotient(b, g2)) * (g1 == 1 ? d : exact_quotient(d, g1));
+    if (big::sign(den) < 0) {
+        num = -num;
+        den = -den;
+    }
+    return {std::move(num), std::move(den)};
+}
+
+}  // namespace
+
 fraction exact_of_double(double d) {
     if (d == 0.0) return {big::integer(0), big::integer(1)};
     int e;
@@ -209,10 +240,10 @@ Number number_ops::arithmetic(op o, const Number& a, const Number& b) {
         case op::sub:
             return from_fraction(reduced(x.num * y.den - y.num * x.den, x.den * y.den));
         case op::mul:
-            return from_fraction(reduced(x.num * y.num, x.den * y.den));
+            return from_fraction(product_in_lowest_terms(x.num, x.den, y.num, y.den));
         case op::div:
             if (big::sign(y.num) == 0) division_by_zero();
-            return from_fraction(reduced(x.num * y.den, x.den * y.num));
+            return from_fraction(product_in_lowest_terms(x.num, x.den, y.den, y.num));
     }
     return Number();
 }

@@ -770,6 +770,56 @@ TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
     }
 }
 
+TEST(NumberArithmetic, ProductsOfLargeRatiosAreInLowestTerms) {
+    // A product or quotient of ratios in lowest terms cancels what each
+    // numerator shares with the other's denominator: the result must be the
+    // one that reducing the products of the four terms gives.
+    random_bits bits(5);
+    // num/den read from its text, which reduces it in one place of its own.
+    auto read_ratio = [](const Number& num, const Number& den) {
+        const Number zero(0);
+        const bool negative = (num < zero) != (den < zero);
+        return read_number((negative ? "-" : "") + print_number(num < zero ? -num : num) + "/" +
+                           print_number(den < zero ? -den : den))
+            .value();
+    };
+    auto term = [&](int words) {  // a positive integer of about 64 * words bits
+        Number t(1 + bits.below(1000));
+        for (int i = 0; i < words; ++i) t = t * two_to(64) + Number(bits.next());
+        return t;
+    };
+    for (int i = 0; i < 60; ++i) {
+        const int words = 1 + static_cast<int>(bits.below(40));
+        const Number g = term(1 + static_cast<int>(bits.below(20))), h = term(1);
+        // a shares g with d and c shares h with b, some of the time.
+        Number a = term(words), b = term(words), c = term(static_cast<int>(bits.below(3))),
+               d = term(words);
+        if (bits.below(2)) {
+            a = a * g;
+            d = d * g;
+        }
+        if (bits.below(2)) {
+            c = c * h;
+            b = b * h;
+        }
+        if (bits.below(3) == 0) a = -a;
+        if (bits.below(3) == 0) d = -d;
+        if (i % 10 == 0) a = Number(0);
+        if (i % 10 == 1) d = Number(1);  // a ratio times an integer
+        if (i % 10 == 2) c = b * d;      // a product that is an integer
+        const Number x = Number::ratio(a, b), y = Number::ratio(c, d);
+        SCOPED_TRACE(i);
+        const Number product = x * y, expected_product = read_ratio(a * c, b * d);
+        EXPECT_EQ(product.kind(), expected_product.kind());
+        EXPECT_EQ(print_number(product), print_number(expected_product));
+        if (!(a == Number(0))) {
+            const Number quotient = y / x, expected_quotient = read_ratio(c * b, d * a);
+            EXPECT_EQ(quotient.kind(), expected_quotient.kind());
+            EXPECT_EQ(print_number(quotient), print_number(expected_quotient));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace values
 
