@@ -83,20 +83,10 @@ class writer {
     // A whole number, in digits.
     void count(std::uint64_t value);
 
-    // Gives the string back its exact length. Nothing is written after it.
-    void end() {
-        out_.resize(static_cast<std::size_t>(p_ - out_.data()));
-        end_ = p_;
-    }
-
-   private:
-    // Room for n more bytes at p_.
-    char* room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
-        return p_;
-    }
-    void grow(std::size_t n);
-
+    // For a piece composed in place: room for n bytes at the end, and then
+    // where what was written there ends (at most n bytes on).
+    char* room_for(std::size_t n) { return room(n); }
+    void wrote(char* end) { p_ = end; }
     // Copies n bytes, at most 16, in copies of fixed sizes (which overlap),
     // none of them a call.
     static void copy_short(char* to, const char* from, std::size_t n) {
@@ -112,6 +102,20 @@ class writer {
             to[n - 1] = from[n - 1];
         }
     }
+
+    // Gives the string back its exact length. Nothing is written after it.
+    void end() {
+        out_.resize(static_cast<std::size_t>(p_ - out_.data()));
+        end_ = p_;
+    }
+
+   private:
+    // Room for n more bytes at p_.
+    char* room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
+        return p_;
+    }
+    void grow(std::size_t n);
 
     std::string& out_;
     char* p_;    // where the next byte goes

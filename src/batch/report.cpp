@@ -74,15 +74,28 @@ class object {
     // nearest double otherwise; null beyond a double's range.
     template <std::size_t n>
     void number(const char (&key)[n], const alembra::number& value) {
-        start(key);
-        if (value.value && json::is_number(value.text)) {  // the usual case: no escaping
-            w_.literal(R"({"text":")");
-            w_.raw(value.text);
-            w_.literal(R"(","value":)");
-            w_.raw(value.text);
-            w_.character('}');
+        const std::string_view t = value.text;
+        if (value.value && t.size() <= 16 && json::is_number(t)) {
+            // The usual case, composed in place: the text needs no escaping.
+            constexpr std::string_view text_key = R"({"text":")", value_key = R"(","value":)";
+            char* p = w_.room_for(1 + (n - 1) + text_key.size() + 16 + value_key.size() + 16 + 1);
+            *p++ = first_ ? '{' : ',';
+            first_ = false;
+            std::memcpy(p, key, n - 1);
+            p += n - 1;
+            std::memcpy(p, text_key.data(), text_key.size());
+            p += text_key.size();
+            json::writer::copy_short(p, t.data(), t.size());
+            p += t.size();
+            std::memcpy(p, value_key.data(), value_key.size());
+            p += value_key.size();
+            json::writer::copy_short(p, t.data(), t.size());
+            p += t.size();
+            *p++ = '}';
+            w_.wrote(p);
             return;
         }
+        start(key);
         w_.literal(R"({"text":)");
         w_.string(value.text);
         w_.literal(R"(,"value":)");

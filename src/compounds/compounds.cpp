@@ -329,7 +329,8 @@ class answer_reader final : public compound_parsing::formula_reader {
 // target.
 class quick_answer {
    public:
-    // Room for a printed form as long as the text, the usual case, at once.
+    // Room for a printed form as long as the text, the usual case, at once
+    // (when memory runs out for it, the text is left as it was).
     quick_answer(std::string& out, std::size_t text_size) : out_(out), mark_(out.size()) {
         used_ = mark_;
         out_.resize(mark_ + text_size + spare);
@@ -337,7 +338,7 @@ class quick_answer {
     }
 
     bool element(std::string_view name, std::int64_t count) {
-        const elements::element* e = symbols_.find(name);
+        const elements::element* e = symbols_.find_letters(name);
         if (e == nullptr) e = elements::text_element(name);  // a name, or no element
         if (e == nullptr) return false;
         const values::Number& w = e->atomic_weight();
@@ -412,8 +413,22 @@ class quick_answer {
     };
 
     char* room(std::size_t n) {
-        if (out_.size() - used_ < n) out_.resize(std::max(2 * out_.size(), used_ + n));
+        if (out_.size() - used_ < n) grow(out_, mark_, used_ + n);
         return out_.data() + used_;
+    }
+
+    // Room for at least `size` bytes in the text. When memory runs out for
+    // it, takes back what was written after `mark` before passing the error
+    // on, so that the text is as it was. (Given the parts, not the reader,
+    // whose members then stay in registers.)
+    [[gnu::noinline, gnu::cold]] static void grow(std::string& out, std::size_t mark,
+                                                  std::size_t size) {
+        try {
+            out.resize(std::max(2 * out.size(), size));
+        } catch (...) {
+            out.resize(mark);
+            throw;
+        }
     }
 
     static char* put_count(char* p, std::int64_t count) {

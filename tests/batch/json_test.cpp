@@ -175,5 +175,43 @@ TEST(JsonWriter, AppendsAndEndsExactly) {
     EXPECT_EQ(out, "kept {\"n\":18446744073709551615,\"" + std::string(5000, 'a') + "\"}");
 }
 
+// A writer that spills writes the same text as one that holds it whole, in
+// pieces no longer than its room, which it takes once and never grows.
+TEST(JsonWriter, SpillsInPiecesOfItsRoom) {
+    std::string text;
+    for (int i = 0; i < 60000; ++i) text += i % 7 == 0 ? "\"\n\xc2\xb7" : "H2 O ";
+    const auto write = [&](json::writer& w) {
+        w.literal(R"({"input":)");
+        w.string(text);
+        for (int i = 0; i < 20000; ++i) {
+            w.character(',');
+            w.raw("18.01528");
+            w.count(static_cast<std::uint64_t>(i));
+        }
+        w.character('}');
+    };
+    std::string whole = "kept ";
+    {
+        json::writer w(whole);
+        write(w);
+    }
+    std::string out = "kept ", spilled;
+    std::size_t pieces = 0, room = 0;
+    {
+        json::writer w(out, [&] {
+            spilled += out;
+            out.clear();
+            ++pieces;
+        });
+        room = out.capacity();
+        write(w);
+    }
+    spilled += out;
+    EXPECT_EQ(spilled, whole);
+    EXPECT_GE(pieces, 2u);
+    EXPECT_LE(room, std::size_t{5} + json::writer::spill_room + 64);
+    EXPECT_EQ(out.capacity(), room);
+}
+
 }  // namespace
 }  // namespace alembra::batch
