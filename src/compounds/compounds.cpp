@@ -338,7 +338,7 @@ class quick_answer {
     }
 
     bool element(std::string_view name, std::int64_t count) {
-        const elements::element* e = symbols_.find(name);
+        const elements::element* e = symbols_.find_letters(name);
         if (e == nullptr) e = elements::text_element(name);  // a name, or no element
         if (e == nullptr) return false;
         const values::Number& w = e->atomic_weight();

@@ -81,6 +81,15 @@ class letter_symbols {
         if (b > 25) return nullptr;
         return slots_[(a + 1) << 5 | (b + 1)];
     }
+    // As find, for a text known to be one or more ASCII letters (as the
+    // names of a formula are); for any other text, some record or nullptr,
+    // never a look past the slots.
+    const element* find_letters(std::string_view letters) const {
+        const std::uint32_t a = (letter_index(letters[0]) + 1) & 31;
+        if (letters.size() == 1) return slots_[a];
+        if (letters.size() != 2) return nullptr;
+        return slots_[a << 5 | ((letter_index(letters[1]) + 1) & 31)];
+    }
     // Stores the record under its symbol; false, storing nothing, for a
     // symbol that is not one or two letters.
     bool insert(std::string_view symbol, const element* e) {

@@ -224,11 +224,14 @@ bool read_simple_formula(std::string_view text, Reader& reader, std::size_t& rea
         const std::string_view letters(name, static_cast<std::size_t>(p - name));
         std::int64_t value;
         if (!count(value) || !reader.element(letters, value)) return false;
-        if (!close_groups()) return false;
+        // count() left p at the end, a space or a ")".
+        if (p != end && *p == ')' && !close_groups()) return false;
         if (depth == 0) read_end = static_cast<std::size_t>(p - begin);
         if (p == end) return depth == 0;
         // *p is a space: the next item, or trailing spaces.
-        skip_spaces();
+        do {
+            ++p;
+        } while (p != end && *p == ' ');
         if (p == end) return depth == 0;
         if (*p == ')') {  // spaces before a group's ")"
             if (!close_groups()) return false;

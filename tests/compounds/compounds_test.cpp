@@ -230,6 +230,14 @@ std::vector<std::string> spaced_formulas() {
 TEST_F(Compounds, ReadingStraightIntoTheAnswerMatchesTheParsedCompound) {
     std::vector<std::string> texts = generated_formulas();
     for (std::string& text : spaced_formulas()) texts.push_back(std::move(text));
+    // Every symbol and name of the table, as typed and in one letter case.
+    for (const elements::element* e : elements::elements_table()) {
+        for (std::string text : {e->symbol(), e->name()}) {
+            texts.push_back(text + "2 " + text);
+            for (char& c : text) c = static_cast<char>(c ^ 0x20);
+            texts.push_back(text);
+        }
+    }
     for (std::string_view fixed :
          {"H2 O", "Ca (O H)2", "krypton", "c6 H12 o6", "H2 Xx", "(O Xx)2", "Na Cl  Zz", "", "2 H",
           "H2.5 O", "H (Xx", "H (O Xx", "(O H)2 (Xx",

@@ -38,7 +38,9 @@ class Screen:
     def rows(self):
         return tmux("capture-pane", "-p", "-t", self.name).split("\n")[:HEIGHT]
 
-    def wait_for(self, done, what="the screen", timeout=5.0):
+    # Generous: a sanitizer build on a loaded machine can take seconds to
+    # draw, and a wait ends as soon as the screen is right.
+    def wait_for(self, done, what="the screen", timeout=30.0):
         deadline = time.monotonic() + timeout
         while True:
             rows = self.rows()
@@ -58,14 +60,15 @@ class Screen:
                 tmux("send-keys", "-t", self.name, "-l", k)
 
     def settle(self):
-        """The screen once it has stopped changing."""
-        last = None
+        """The screen once it has stopped changing for half a second."""
+        last, same_since = None, None
         while True:
-            time.sleep(0.15)
+            time.sleep(0.1)
             rows = self.rows()
-            if rows == last:
+            if rows != last:
+                last, same_since = rows, time.monotonic()
+            elif time.monotonic() - same_since >= 0.5:
                 return rows
-            last = rows
 
     def close(self):
         tmux("kill-session", "-t", self.name)
@@ -76,11 +79,24 @@ def cursor_row(screen):
 
 
 def row_below_input(screen, line_text):
-    """Waits until the input row ends with `line_text`; returns the row below."""
-    rows = screen.wait_for(lambda r: r[cursor_row(screen)].endswith(line_text),
-                           "the line %r" % line_text)
+    """Waits until the input row ends with `line_text` and the screen has
+    settled; returns the row below."""
+    screen.wait_for(lambda r: r[cursor_row(screen)].endswith(line_text),
+                    "the line %r" % line_text)
+    rows = screen.settle()
     row = cursor_row(screen)
     return rows[row + 1] if row + 1 < HEIGHT else None
+
+
+def expect_below_input(screen, line_text, want, what):
+    """Waits until the input row ends with `line_text` and the row below it
+    reads `want`: the read-back is drawn after the typed text, in a write of
+    its own, so the two may reach the screen apart."""
+    def done(rows):
+        row = cursor_row(screen)
+        return (rows[row].endswith(line_text) and row + 1 < HEIGHT
+                and rows[row + 1] == want)
+    screen.wait_for(done, "%s (%r below %r)" % (what, want, line_text))
 
 
 def expect_equal(got, want, what):
@@ -111,10 +127,10 @@ def read_back_while_typing():
     s = Screen()
     try:
         s.keys("H2O")
-        expect_equal(row_below_input(s, "> H2O"), "formula H2 (the rest is not read; try H2 O)",
-                     "the read-back of H2O")
+        expect_below_input(s, "> H2O", "formula H2 (the rest is not read; try H2 O)",
+                           "the read-back of H2O")
         s.keys("C-u", "Kr")
-        expect_equal(row_below_input(s, "> Kr"), "element Krypton", "the read-back of Kr")
+        expect_below_input(s, "> Kr", "element Krypton", "the read-back of Kr")
         s.keys("Enter")
         rows = s.wait_for(lambda r: "Boiling point: 120.85 K" in r, "Krypton's report")
         if any("element Krypton" in r for r in rows):
