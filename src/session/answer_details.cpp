@@ -500,7 +500,7 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 out.hint = d.hint;
                 break;
             case answer_kind::compound: {
-                formula f;
+                formula& f = out.formula.emplace();  // made in place: a record has many parts
                 f.normalized = printed(found.formula_text);
                 if (found.notes) {
                     f.name = found.notes->name;
@@ -518,12 +518,11 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 f.hint = d.hint;
                 out.suggestion = d.suggestion;
                 out.hint = d.hint;
-                out.formula = std::move(f);
                 break;
             }
             case answer_kind::amount:
                 if (found.amount) {
-                    amount a;
+                    amount& a = out.amount.emplace();
                     a.moles = printed_number(found.amount->moles, found.moles_text);
                     a.grams = printed_number(found.amount->grams, found.grams_text);
                     a.liters = printed_number(found.amount->liters, found.liters_text);
@@ -535,7 +534,6 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                     a.hint = d.hint;
                     out.suggestion = d.suggestion;
                     out.hint = d.hint;
-                    out.amount = std::move(a);
                 }
                 break;
             case answer_kind::none:
