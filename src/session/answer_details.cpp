@@ -103,6 +103,27 @@ std::optional<double> nearest_double(std::string_view printed) {
     return values::detail::read_double({digits, printed.size()});
 }
 
+namespace {
+
+// A single float printed, and its value the decimal the printer hands over
+// (the nearest double to it, which is the nearest double to the text) where
+// one operation gives it, without reading the text back.
+number single_number(float x) {
+    number out;
+    const values::single_printed printed = values::print_single(out.text, x);
+    if (printed.known) {
+        if (const std::optional<double> v =
+                exact_operands_double(printed.digits, printed.exponent - 7)) {
+            out.value = x < 0 ? -*v : *v;
+            return out;
+        }
+    }
+    out.value = nearest_double(out.text);
+    return out;
+}
+
+}  // namespace
+
 // A number whose text is printed already. An exact value becomes its nearest
 // double, a float the nearest double to its text; both are the nearest double
 // to the printed number.
@@ -115,6 +136,7 @@ number to_number(const values::Number& n, std::string_view printed) {
 }
 
 number to_number(const values::Number& n) {
+    if (n.kind() == values::kind::single_float) return single_number(n.single_value());
     number out;
     values::print_number(out.text, n);
     out.value = n.is_float() ? nearest_double(out.text) : values::nearest_float64(n);
@@ -354,14 +376,6 @@ number count_number(const values::Number& count) {
     return out;
 }
 
-// A single float as to_number gives it.
-number single_number(float x) {
-    number out;
-    values::print_number(out.text, values::Number::single_float(x));
-    out.value = nearest_double(out.text);
-    return out;
-}
-
 }  // namespace
 
 // Each number is printed once, and its value read from that text.
@@ -486,7 +500,7 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 out.hint = d.hint;
                 break;
             case answer_kind::compound: {
-                formula f;
+                formula& f = out.formula.emplace();  // made in place: a record has many parts
                 f.normalized = printed(found.formula_text);
                 if (found.notes) {
                     f.name = found.notes->name;
@@ -504,12 +518,11 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 f.hint = d.hint;
                 out.suggestion = d.suggestion;
                 out.hint = d.hint;
-                out.formula = std::move(f);
                 break;
             }
             case answer_kind::amount:
                 if (found.amount) {
-                    amount a;
+                    amount& a = out.amount.emplace();
                     a.moles = printed_number(found.amount->moles, found.moles_text);
                     a.grams = printed_number(found.amount->grams, found.grams_text);
                     a.liters = printed_number(found.amount->liters, found.liters_text);
@@ -521,7 +534,6 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                     a.hint = d.hint;
                     out.suggestion = d.suggestion;
                     out.hint = d.hint;
-                    out.amount = std::move(a);
                 }
                 break;
             case answer_kind::none:
