@@ -108,17 +108,22 @@ namespace {
 // A single float printed, and its value the decimal the printer hands over
 // (the nearest double to it, which is the nearest double to the text) where
 // one operation gives it, without reading the text back.
-number single_number(float x) {
-    number out;
+// Written into `out`, which is empty: a record's numbers are made in place.
+void write_single_number(number& out, float x) {
     const values::single_printed printed = values::print_single(out.text, x);
     if (printed.known) {
         if (const std::optional<double> v =
                 exact_operands_double(printed.digits, printed.exponent - 7)) {
             out.value = x < 0 ? -*v : *v;
-            return out;
+            return;
         }
     }
     out.value = nearest_double(out.text);
+}
+
+number single_number(float x) {
+    number out;
+    write_single_number(out, x);
     return out;
 }
 
@@ -366,14 +371,16 @@ namespace {
 
 // A count as the library gives it: its digits, and the nearest double (as
 // to_number gives them, without printing through the general number type).
-number count_number(const values::Number& count) {
+// Written into `out`, which is empty.
+void write_count_number(number& out, const values::Number& count) {
     const std::optional<std::int64_t> n = count.to_int64();
-    if (!n) return to_number(count);
-    number out;
+    if (!n) {
+        out = to_number(count);
+        return;
+    }
     char digits[24];
     out.text.assign(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
     out.value = static_cast<double>(*n);  // rounds to nearest, as nearest_float64
-    return out;
 }
 
 }  // namespace
@@ -386,11 +393,11 @@ void add_composition(formula& f, std::string_view printed, const values::Number&
     for (const composition::element_count& e : c->elements) {
         element_share& out = f.composition.emplace_back();
         out.symbol = e.element->symbol();
-        out.count = count_number(e.count);
+        write_count_number(out.count, e.count);
         if (const std::optional<composition::single_share> q =
                 composition::share_in_singles(e, weight)) {
-            out.mass = single_number(q->mass);
-            if (q->percent) out.percent = single_number(*q->percent);
+            write_single_number(out.mass, q->mass);
+            if (q->percent) write_single_number(out.percent.emplace(), *q->percent);
         } else {
             const composition::share s = composition::share_of(e, weight);
             out.mass = to_number(s.mass);
