@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -29,7 +30,13 @@ constexpr std::size_t big_line = std::size_t{1} << 20;
 
 constexpr std::uint8_t unheld = 1;  // the line could not be held
 
+std::atomic<std::uint64_t> lost{0};
+
 }  // namespace
+
+void lose_record() { lost.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t lost_records() { return lost.load(std::memory_order_relaxed); }
 
 int exit_status(const output::sink& out, bool every_line_answered) {
     if (out.failed() && out.failure() != EPIPE) return some_unanswered;
@@ -56,9 +63,14 @@ bool unanswerable_guarded(std::uint64_t number, report::style how, std::string& 
     const std::size_t out_mark = out.size();
     try {
         out.append(record.view());
-        err.append(diagnostic.view());
     } catch (const std::exception&) {
         out.resize(out_mark);
+        lose_record();
+        return false;
+    }
+    try {
+        err.append(diagnostic.view());
+    } catch (const std::exception&) {
     }
     return false;
 }

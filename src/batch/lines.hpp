@@ -33,10 +33,17 @@ bool answer_guarded(std::uint64_t number, std::string_view line, alembra::answer
                     report::style how, std::string& out, std::string& err);
 
 // The record of the number-th line, which could not be held or answered (as
-// report::unanswerable_line); nothing when even that cannot be made. Always
-// false.
+// report::unanswerable_line); nothing when even that cannot be made, which
+// is then counted as a lost record. Always false.
 bool unanswerable_guarded(std::uint64_t number, report::style how, std::string& out,
                           std::string& err);
+
+// Counts a record (a line's or a row's) that memory ran out for so early that
+// not even its place could be written. Safe on any thread.
+void lose_record();
+
+// How many records were lost so far; the program says so before it ends.
+std::uint64_t lost_records();
 
 // Appends the diagnostic of standard input that could not be read (a
 // directory, a descriptor not open for reading), with the reason, the errno

@@ -7,8 +7,10 @@
 
 #include <alembra/alembra.hpp>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -192,6 +194,28 @@ int run(const options::command_line& c) {
 
 }  // namespace alembra::batch
 
+namespace alembra::batch {
+namespace {
+
+// Says how many records memory ran out for before even their place could be
+// written, from a buffer of its own, since memory has run out.
+int with_lost_records(int status) {
+    const std::uint64_t lost = lines::lost_records();
+    if (lost == 0) return status;
+    char text[96];
+    const std::string_view head = "alembra-batch: memory ran out; ";
+    std::memcpy(text, head.data(), head.size());
+    char* end = std::to_chars(text + head.size(), text + sizeof text, lost).ptr;
+    const std::string_view tail = lost == 1 ? " record is missing\n" : " records are missing\n";
+    std::memcpy(end, tail.data(), tail.size());
+    write_all(STDERR_FILENO,
+              std::string_view(text, static_cast<std::size_t>(end - text) + tail.size()));
+    return some_unanswered;
+}
+
+}  // namespace
+}  // namespace alembra::batch
+
 int main(int argc, char** argv) {
     using namespace alembra::batch;
     // A reader that closes our output early must not kill us with a signal:
@@ -216,7 +240,7 @@ int main(int argc, char** argv) {
                            : some_unanswered;
             case options::action::answer_lines:
             case options::action::solve_law:
-                return run(*p.ok);
+                return with_lost_records(run(*p.ok));
         }
     } catch (const std::exception&) {
         // Memory ran out before any line was answered; this needs none.

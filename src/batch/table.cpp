@@ -104,6 +104,7 @@ bool answer_row(std::string_view text, std::uint8_t flags, columns::format how,
         columns::append_row(out, {}, how, a);
     } catch (const std::exception&) {
         out.resize(mark);
+        lines::lose_record();
     }
     return false;
 }

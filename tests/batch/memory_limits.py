@@ -44,6 +44,15 @@ def lowest_start(command, starts):
     return high
 
 
+def said_memory_ran_out(status, out, err, lines):
+    """Whether alembra-batch, given that many lines, wrote no record at all
+    and said why: memory ran out before the first line, or for every
+    record, even its place."""
+    missing = b"alembra-batch: memory ran out; %d records are missing\n" % lines
+    return status == 1 and out == b"" and (
+        err == b"alembra-batch: memory ran out\n" or err.endswith(missing))
+
+
 def batch_problems(batch, limit):
     problems = []
     status, out, err = run([batch], b"", limit)
@@ -52,22 +61,24 @@ def batch_problems(batch, limit):
     # Each line is answered, or said to have run out of memory, and no line is
     # told of twice or left out.
     status, out, err = run([batch], b"Kr\nXx\n", limit)
-    records = out.split(b"\n\n")
-    diagnostics = err.splitlines()
-    if (status != 1 or records[-1] != b"" or len(records) != 3 or
-            records[0] not in (KRYPTON, BAD) or records[1] != BAD or
-            not set(diagnostics) <= {b"Xx: no answer", b"line 1: no answer; memory ran out",
-                                     b"line 2: no answer; memory ran out",
-                                     b"Kr: no answer; memory ran out",
-                                     b"Xx: no answer; memory ran out"} or
-            len(diagnostics) != (records[0] == BAD) + 1):
-        problems.append("plain: status %d, %r, %r" % (status, out[:200], err[:200]))
+    if not said_memory_ran_out(status, out, err, 2):
+        records = out.split(b"\n\n")
+        diagnostics = err.splitlines()
+        if (status != 1 or records[-1] != b"" or len(records) != 3 or
+                records[0] not in (KRYPTON, BAD) or records[1] != BAD or
+                not set(diagnostics) <= {b"Xx: no answer", b"line 1: no answer; memory ran out",
+                                         b"line 2: no answer; memory ran out",
+                                         b"Kr: no answer; memory ran out",
+                                         b"Xx: no answer; memory ran out"} or
+                len(diagnostics) != (records[0] == BAD) + 1):
+            problems.append("plain: status %d, %r, %r" % (status, out[:200], err[:200]))
     status, out, err = run([batch, "--json"], b"Kr\nXx\n", limit)
     try:
         lines = out.split(b"\n")
         parsed = [json.loads(line) for line in lines[:-1]]
-        good = (status == 1 and lines[-1] == b"" and [r["line"] for r in parsed] == [1, 2]
-                and not parsed[1]["answered"])
+        good = said_memory_ran_out(status, out, err, 2) or (
+            status == 1 and lines[-1] == b"" and [r["line"] for r in parsed] == [1, 2]
+            and not parsed[1]["answered"])
     except ValueError:
         good = False
     if not good:
