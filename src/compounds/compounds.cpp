@@ -337,33 +337,20 @@ class quick_answer {
         levels_[0] = level{0.0f, false};
     }
 
-    bool element(std::string_view name, std::int64_t count) {
-        const elements::element* e = symbols_.find_letters(name);
-        if (e == nullptr) e = elements::text_element(name);  // a name, or no element
-        if (e == nullptr) return false;
-        const values::Number& w = e->atomic_weight();
-        if (w.kind() != values::kind::single_float) return false;
-        const std::string& symbol = e->symbol();
-        char* p = room(symbol.size() + 1 + max_count_length);
+    bool element(std::string_view name, std::uint32_t key, std::int64_t count) {
+        const elements::letter_symbols::entry& found = symbols_.key_entry(key);
+        if (found.printable == 0) [[unlikely]] {
+            return other_element(found.record, name, count);
+        }
+        char* p = room(3 + max_count_length);
         level& l = levels_[depth_];
-        if (l.any) *p++ = ' ';
+        *p = ' ';  // taken back when it is the level's first item
+        p += l.any;
         l.any = true;
-        if (symbol.size() == 1 || symbol.size() == 2) {  // two bytes: a one-letter symbol, its NUL
-            p[0] = symbol[0];
-            p[1] = symbol.data()[1];
-        } else {
-            std::memcpy(p, symbol.data(), symbol.size());
-        }
-        p += symbol.size();
-        const float weight = w.single_value();
-        if (count == 1) {
-            l.sum += weight;
-        } else {
-            p = put_count(p, count);
-            const float product = weight * static_cast<float>(count);  // rounded, then added
-            l.sum += product;
-        }
-        used_ = static_cast<std::size_t>(p - out_.data());
+        p[0] = found.symbol[0];
+        p[1] = found.symbol[1];
+        p += found.printable;
+        add(l, p, found.weight, count);
         return true;
     }
 
@@ -411,6 +398,38 @@ class quick_answer {
         float sum;
         bool any;  // has it an item?
     };
+
+    // An element whose symbol's slot holds no single float weight: a name,
+    // a symbol of three letters, no element, or a weight of another kind.
+    bool other_element(const elements::element* e, std::string_view name, std::int64_t count) {
+        if (e == nullptr) e = elements::text_element(name);  // a name, or no element
+        if (e == nullptr) return false;
+        const values::Number& w = e->atomic_weight();
+        if (w.kind() != values::kind::single_float) return false;
+        const std::string& symbol = e->symbol();
+        char* p = room(symbol.size() + 1 + max_count_length);
+        level& l = levels_[depth_];
+        if (l.any) *p++ = ' ';
+        l.any = true;
+        std::memcpy(p, symbol.data(), symbol.size());
+        p += symbol.size();
+        add(l, p, w.single_value(), count);
+        return true;
+    }
+
+    // Writes the count after the symbol at p and adds the item's weight to
+    // the level: the weight alone for a count of 1, else the product,
+    // rounded, then added.
+    void add(level& l, char* p, float weight, std::int64_t count) {
+        if (count == 1) {
+            l.sum += weight;
+        } else {
+            p = put_count(p, count);
+            const float product = weight * static_cast<float>(count);
+            l.sum += product;
+        }
+        used_ = static_cast<std::size_t>(p - out_.data());
+    }
 
     char* room(std::size_t n) {
         if (out_.size() - used_ < n) grow(out_, mark_, used_ + n);
