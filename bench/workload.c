@@ -299,10 +299,10 @@ static void long_amount(unsigned long digits) {
  * elements apart by spaces as the console reads them ("C22 H22 N5 O2"). A few
  * in a hundred cannot be read. */
 static void put_dump_formula(int spaced) {
-    static const char* const organic[] = {"B", "Br", "Cl", "F", "I", "K", "N", "Na", "O", "P",
-                                          "S", "Si"};
-    static const char* const inorganic[] = {"Al", "Ca", "Cl", "Cu", "Fe", "K", "Mg", "N", "Na",
-                                            "O", "P", "S", "Zn"};
+    static const char* const organic[] = {"B", "Br", "Cl", "F", "I", "K",
+                                          "N", "Na", "O",  "P", "S", "Si"};
+    static const char* const inorganic[] = {"Al", "Ca", "Cl", "Cu", "Fe", "K", "Mg",
+                                            "N",  "Na", "O",  "P",  "S",  "Zn"};
     const char* sep = spaced ? " " : "";
     unsigned kind = below(100);
     if (kind < 3) { /* unreadable: an unknown symbol, lower case, stray text */
@@ -362,9 +362,15 @@ int main(int argc, char** argv) {
         const char* name;
         void (*write)(unsigned long);
     } kinds[] = {
-        {"mixed", mixed},         {"queries", queries},         {"formulas", formulas},
-        {"long-formula", long_formula}, {"long-word", long_word}, {"nested", nested},
-        {"long-amount", long_amount}, {"dump", dump}, {"dump-spaced", dump_spaced},
+        {"mixed", mixed},
+        {"queries", queries},
+        {"formulas", formulas},
+        {"long-formula", long_formula},
+        {"long-word", long_word},
+        {"nested", nested},
+        {"long-amount", long_amount},
+        {"dump", dump},
+        {"dump-spaced", dump_spaced},
     };
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -377,8 +383,9 @@ int main(int argc, char** argv) {
             }
         }
     }
-    fputs("usage: workload {mixed|queries|formulas|long-formula|long-word|nested|long-amount"
-          "|dump|dump-spaced} N\n",
-          stderr);
+    fputs(
+        "usage: workload {mixed|queries|formulas|long-formula|long-word|nested|long-amount"
+        "|dump|dump-spaced} N\n",
+        stderr);
     return 2;
 }

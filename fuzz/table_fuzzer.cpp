@@ -1,8 +1,9 @@
 // Fuzzes the tables of alembra-batch: any bytes, read as CSV or TSV (the
 // first byte chooses) through the line reader, give records whose fields read
 // alike one at a time and all at once, a row written back reads as the
-// record's fields with the appended values after them, and every row that
-// is answered ends in one line break.
+// record's fields with the appended values after them, every row that is
+// answered ends in one line break, and the records read as runs of whole
+// lines (as alembra-batch hands them to its threads) are the same records.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "batch/columns.hpp"
 #include "batch/table.hpp"
 #include "io/line_reader.hpp"
+#include "io/lines.hpp"
 
 namespace {
 
@@ -51,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(fd >= 0);
     require(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
     require(lseek(fd, 0, SEEK_SET) == 0);
+    struct read_record {
+        std::string text;
+        bool too_long;
+        bool unclosed_quote;
+        bool operator==(const read_record&) const = default;
+    };
+    std::vector<read_record> read_alone;
     {
         alembra::io::line_reader lines(fd, {});
         columns::record_reader records([&lines] { return lines.read_line(); }, how);
@@ -62,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::string> appended_values = {"1.5", "Ca (O H)2", "say, \"x\"",
                                                           "tab\there\nand\\"};
         while (std::optional<columns::record> r = records.next()) {
+            read_alone.push_back({std::string(r->text), r->too_long, r->unclosed_quote});
             if (r->too_long) continue;
             const std::vector<std::string> all = columns::fields(r->text, how);
             require(all.size() == columns::field_count(r->text, how));
@@ -95,6 +105,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 require(out.ends_with('\n'));
             }
         }
+    }
+    // Read again, as runs where it can be: a short longest, so that lines
+    // longer than it are read one at a time too.
+    require(lseek(fd, 0, SEEK_SET) == 0);
+    {
+        alembra::io::line_reader lines(fd, {});
+        columns::row_reader rows(lines, how, 64, {});
+        std::vector<read_record> read_in_runs;
+        while (std::optional<columns::row_reader::rows> r = rows.next()) {
+            if (r->one) {
+                read_in_runs.push_back(
+                    {std::string(r->one->text), r->one->too_long, r->one->unclosed_quote});
+                continue;
+            }
+            require(!r->run.empty() && r->run.back() == '\n');
+            std::string_view run = r->run;
+            while (std::optional<std::string_view> line = alembra::io::next_line(run)) {
+                require(how == columns::format::tsv || line->find('"') == std::string_view::npos);
+                read_in_runs.push_back({std::string(*line), false, false});
+            }
+        }
+        require(read_in_runs == read_alone);
     }
     close(fd);
     return 0;

@@ -15,7 +15,7 @@ ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${package_packages
 jobs=$(nproc)
 
 echo "== format check"
-git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
+git ls-files '*.cpp' '*.hpp' '*.c' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== tests"
 # The micro-benchmarks are built too (not run), so that they keep compiling.

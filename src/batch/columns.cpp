@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "io/lines.hpp"
+
 namespace alembra::batch::columns {
 
 namespace {
@@ -195,6 +197,51 @@ std::optional<record> record_reader::next() {
         joined_.append(more->text);
     }
     return record{joined_};
+}
+
+row_reader::row_reader(io::line_reader& lines, format how, std::size_t longest,
+                       std::function<void()> before_alone)
+    : lines_(lines),
+      how_(how),
+      longest_(longest),
+      before_alone_(std::move(before_alone)),
+      records_(
+          [this]() -> std::optional<io::input_line> {
+              if (std::optional<std::string_view> line = io::next_line(pending_)) {
+                  return io::input_line{*line};
+              }
+              return lines_.read_line();
+          },
+          how) {}
+
+std::optional<row_reader::rows> row_reader::next() {
+    // The first record on its own, for its byte order mark; and the lines
+    // that an unclosed quote had taken in, read again.
+    if (!first_ && !records_.rereading()) {
+        if (pending_.empty()) {
+            if (std::optional<std::string_view> run = lines_.read_lines(longest_)) {
+                pending_ = *run;
+            } else if (before_alone_) {
+                before_alone_();
+            }
+        }
+        std::size_t quote_free = pending_.size();
+        if (how_ == format::csv) {
+            if (const std::size_t quote = pending_.find('"'); quote != std::string_view::npos) {
+                const std::size_t feed = pending_.rfind('\n', quote);
+                quote_free = feed == std::string_view::npos ? 0 : feed + 1;
+            }
+        }
+        if (quote_free > 0) {
+            const std::string_view run = pending_.substr(0, quote_free);
+            pending_.remove_prefix(quote_free);
+            return rows{run, std::nullopt};
+        }
+    }
+    first_ = false;
+    std::optional<record> one = records_.next();
+    if (!one) return std::nullopt;
+    return rows{{}, std::move(one)};
 }
 
 std::optional<std::string_view> field_at(std::string_view text, format how, std::size_t index,

@@ -69,6 +69,45 @@ class record_reader {
     std::string held_;  // the line given out of put_back_ or of an unclosed record
 };
 
+// Reads the records of a table as record_reader does, but gives most of them
+// as runs: the whole lines (as io::line_reader's read_lines gives them) that
+// are records each, for a caller that cuts them itself. In CSV a run stops
+// before the line of a quote, which may open a field that goes on over line
+// breaks; that line's record, and the first record of the input, come one at
+// a time.
+class row_reader {
+   public:
+    // before_alone runs before a record is read on its own because no whole
+    // line is at hand: a line longer than longest, the last line, or the end.
+    row_reader(io::line_reader& lines, format how, std::size_t longest,
+               std::function<void()> before_alone);
+    row_reader(const row_reader&) = delete;
+    row_reader& operator=(const row_reader&) = delete;
+
+    // The next records: a run of whole lines, or one record (when one is
+    // set), or nothing at the end of the input. What they point to is valid
+    // until the next call. Never throws but std::bad_alloc, as
+    // record_reader::next.
+    struct rows {
+        std::string_view run;
+        std::optional<record> one;
+    };
+    std::optional<rows> next();
+
+    std::string_view bom() const { return records_.bom(); }
+
+   private:
+    io::line_reader& lines_;
+    format how_;
+    std::size_t longest_;
+    std::function<void()> before_alone_;
+    bool first_ = true;
+    // Whole lines read as a run and not yet given: the records reader takes
+    // its lines from them first.
+    std::string_view pending_;
+    record_reader records_;
+};
+
 // Whether a CSV text ends inside a quoted field, when it starts inside one
 // (inside) or at the start of a record. A '"' opens a quoted field only as
 // the first byte of a field; inside one, '""' is a quote and a lone '"' ends

@@ -176,19 +176,15 @@ int run(const settings& s) {
             lines::before_waiting(STDIN_FILENO, workers, flush);
         }
     });
-    // Whole lines read as a run and not yet handed on: the records reader
-    // takes its lines from them first.
-    std::string_view pending;
-    columns::record_reader records(
-        [&]() -> std::optional<io::input_line> {
-            if (std::optional<std::string_view> line = io::next_line(pending)) {
-                return io::input_line{*line};
-            }
-            return input.read_line();
-        },
-        s.how);
+    // A long row, or the last one, is read once every row before it is
+    // answered, so that the memory for holding a long row is not sought
+    // while the workers' is in use.
+    columns::row_reader records(input, s.how, big_record, [&] {
+        if (!one_thread) workers.finish();
+    });
 
-    std::optional<columns::record> r = records.next();
+    std::optional<columns::row_reader::rows> first = records.next();
+    std::optional<columns::record> r = first ? std::move(first->one) : std::nullopt;
     if (r && s.header) {
         if (r->too_long) return usage_error("the header row is too long for the memory there is");
         const std::vector<std::string> names = columns::fields(r->text, s.how);
@@ -200,7 +196,7 @@ int run(const settings& s) {
         columns::append_row(out.buffer(), r->text, s.how,
                             {columns::appended_names[0], columns::appended_names[1],
                              columns::appended_names[2], columns::appended_names[3]});
-        r = records.next();
+        r.reset();
     } else if (r) {
         out.buffer().append(records.bom());
     }
@@ -257,37 +253,15 @@ int run(const settings& s) {
     };
 
     if (r) one_record(*r);
-    while (r) {
-        if (out.failed()) break;  // no one reads what would be written
-        if (!records.rereading()) {
-            // Most rows come as runs of whole lines. In CSV, a run stops
-            // before the line of a quote, which may open a field that goes on
-            // over line breaks: that row is the records reader's.
-            if (pending.empty()) {
-                if (std::optional<std::string_view> run = input.read_lines(big_record)) {
-                    pending = *run;
-                } else if (!one_thread) {
-                    // A long row, or the last one: every row before it is
-                    // answered first, so that the memory for holding a long
-                    // row is not sought while the workers' is in use.
-                    workers.finish();
-                }
-            }
-            std::size_t quote_free = pending.size();
-            if (s.how == columns::format::csv) {
-                if (const std::size_t quote = pending.find('"'); quote != std::string_view::npos) {
-                    const std::size_t feed = pending.rfind('\n', quote);
-                    quote_free = feed == std::string_view::npos ? 0 : feed + 1;
-                }
-            }
-            if (quote_free > 0) {
-                whole_rows(pending.substr(0, quote_free));
-                pending.remove_prefix(quote_free);
-                continue;
-            }
+    // (out.failed(): no one reads what would be written)
+    while (first && !out.failed()) {
+        std::optional<columns::row_reader::rows> next = records.next();
+        if (!next) break;
+        if (next->one) {
+            one_record(*next->one);
+        } else {
+            whole_rows(next->run);
         }
-        r = records.next();
-        if (r) one_record(*r);
     }
     workers.finish();
     const bool input_failed = input.error() != 0;  // rows may have been lost

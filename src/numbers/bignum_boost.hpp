@@ -114,11 +114,13 @@ inline integer reciprocal(const integer& p) {
     const std::size_t s = bit_length(p);
     const integer two_s = integer(1) << (2 * s);
     if (s <= schoolbook_bits) return two_s / p;
-    // The upper h bits of p, whose reciprocal has about h good bits: one step
-    // doubles them, past s.
+    // The upper h bits of p, whose reciprocal r0 has about h good bits: one
+    // step from x0 = r0 2^(s - h) doubles them, past s. It is
+    // x = 2 x0 - floor(p x0^2 / 2^(2s)), with the factors of two taken out of
+    // the products, which are then half as long.
     const std::size_t h = s / 2 + 64;
-    const integer x0 = reciprocal(p >> (s - h)) << (s - h);
-    integer x = 2 * x0 - ((p * x0 * x0) >> (2 * s));
+    const integer r0 = reciprocal(p >> (s - h));
+    integer x = (r0 << (s - h + 1)) - ((p * (r0 * r0)) >> (2 * h));
     // Invariant afterwards: 0 <= 2^(2s) - p * x < p.
     integer rest = two_s - p * x;
     while (rest.sign() < 0) {

@@ -126,11 +126,13 @@ static void formula_function(sqlite3_context* context, int argc, sqlite3_value**
 }
 
 #ifdef _WIN32
-__declspec(dllexport)
+#define ALEMBRA_SQLITE_EXPORT __declspec(dllexport)
 #else
-__attribute__((visibility("default")))
+#define ALEMBRA_SQLITE_EXPORT __attribute__((visibility("default")))
 #endif
-int sqlite3_alembrasqlite_init(sqlite3* db, char** message, const sqlite3_api_routines* api) {
+
+ALEMBRA_SQLITE_EXPORT int sqlite3_alembrasqlite_init(sqlite3* db, char** message,
+                                                     const sqlite3_api_routines* api) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     size_t i;
     int arity;
