@@ -329,11 +329,20 @@ class answer_reader final : public compound_parsing::formula_reader {
 // target.
 class quick_answer {
    public:
-    // Room for a printed form as long as the text, the usual case, at once
-    // (when memory runs out for it, the text is left as it was).
-    quick_answer(std::string& out, std::size_t text_size) : out_(out), mark_(out.size()) {
+    // Room for the printed form at once (when memory runs out for it, the
+    // text is left as it was), so that no item needs to look for room. An
+    // item is printed in no more bytes than it takes up in the text: a
+    // symbol found by its letters has as many letters, a count has no more
+    // digits (a count of 1 is left out), and a space before an item stands
+    // for at least one in the text, which must part it from the item
+    // before. The one byte more is a group's count 1 when the text has
+    // none, so each group that opens adds a byte of room. The spare holds
+    // what an item writes past its end (the second byte of a symbol, the
+    // space it takes back) and the stretch to_chars is given for a count.
+    quick_answer(std::string& out, std::size_t text_size)
+        : out_(out), mark_(out.size()), room_needed_(mark_ + text_size + spare) {
         used_ = mark_;
-        out_.resize(mark_ + text_size + spare);
+        out_.resize(room_needed_ + few_groups);
         levels_[0] = level{0.0f, false};
     }
 
@@ -342,7 +351,7 @@ class quick_answer {
         if (found.printable == 0) [[unlikely]] {
             return other_element(found.record, name, count);
         }
-        char* p = room(3 + max_count_length);
+        char* p = out_.data() + used_;
         level& l = levels_[depth_];
         *p = ' ';  // taken back when it is the level's first item
         p += l.any;
@@ -356,7 +365,8 @@ class quick_answer {
 
     bool open_group() {
         if (depth_ + 1 == levels_.size()) return false;
-        char* p = room(2);
+        if (++room_needed_ > out_.size()) grow(out_, mark_, room_needed_);
+        char* p = out_.data() + used_;
         level& around = levels_[depth_];
         if (around.any) *p++ = ' ';
         around.any = true;  // the group stays: this pass reads only groups that close
@@ -367,7 +377,7 @@ class quick_answer {
     }
 
     bool close_group(std::int64_t count) {
-        char* p = room(1 + max_count_length);
+        char* p = out_.data() + used_;
         *p++ = ')';
         p = put_count(p, count);
         const float weight = levels_[depth_].sum * static_cast<float>(count);
@@ -391,6 +401,7 @@ class quick_answer {
    private:
     static constexpr std::size_t max_count_length = 19;  // up to 18 digits, and a spare
     static constexpr std::size_t spare = 32;
+    static constexpr std::size_t few_groups = 8;  // opened with no more room
     static constexpr std::size_t max_depth = 16;
 
     // Set when its group opens (the top level's when the reading starts).
@@ -407,7 +418,10 @@ class quick_answer {
         const values::Number& w = e->atomic_weight();
         if (w.kind() != values::kind::single_float) return false;
         const std::string& symbol = e->symbol();
-        char* p = room(symbol.size() + 1 + max_count_length);
+        // A name longer than its symbol is printed shorter; a symbol longer
+        // than what was typed would take room that was not kept for it.
+        if (symbol.size() > name.size()) return false;
+        char* p = out_.data() + used_;
         level& l = levels_[depth_];
         if (l.any) *p++ = ' ';
         l.any = true;
@@ -429,11 +443,6 @@ class quick_answer {
             l.sum += product;
         }
         used_ = static_cast<std::size_t>(p - out_.data());
-    }
-
-    char* room(std::size_t n) {
-        if (out_.size() - used_ < n) grow(out_, mark_, used_ + n);
-        return out_.data() + used_;
     }
 
     // Room for at least `size` bytes in the text. When memory runs out for
@@ -461,6 +470,7 @@ class quick_answer {
     const elements::letter_symbols& symbols_ = elements::short_symbols();
     std::string& out_;
     std::size_t mark_;
+    std::size_t room_needed_;  // the bound of the printed form, with the spare
     std::size_t used_;
     std::size_t depth_ = 0;
     std::array<level, max_depth> levels_;  // levels_[0] to levels_[depth_] in use
