@@ -302,8 +302,10 @@ for case in digits_1m:"1,000,000 digits" ratio_1m:"1/7...7 g H2, 1,000,000 digit
   random_500k_mg:"random/random mg H2, 500,000 each" small_gcd:"9...9/9...9 g H2, gcd 10^20 - 1" \
   half_gcd:"9...9/9...90...0 g H2, gcd 10^250000 - 1"; do
   name=${case%%:*}
-  gmp_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra")")
-  boost_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$alembra_boost")")
+  # The mean of three runs each (one of the other portable build, which may
+  # take a minute).
+  gmp_s=$(field mean_s "$("$tools/runner" -n 3 -t 120 -i "$data/$name.txt" -- "$alembra")")
+  boost_s=$(field mean_s "$("$tools/runner" -n 3 -t 120 -i "$data/$name.txt" -- "$alembra_boost")")
   other=
   if [ -n "$against_portable" ]; then
     other_s=$(field mean_s "$("$tools/runner" -t 120 -i "$data/$name.txt" -- "$against_portable")")

@@ -17,7 +17,8 @@ using values::Number;
 
 struct prefix_row {
     std::string_view prefix;
-    Number multiplier;
+    int exponent;  // the multiplier is 10^exponent
+    Number multiplier = Number::power_of_ten(exponent);
     // The multiplier as the two float kinds, for amounts of those kinds; the
     // same values the arithmetic would convert it to each time.
     Number as_single = Number::single_float(values::to_float32(multiplier));
@@ -50,8 +51,6 @@ const tables& t() {
     static const tables built = build_tables();
     return built;
 }
-
-Number power_of_ten(int exponent) { return Number::power_of_ten(exponent); }
 
 const Number& temperature_of(const gas_conditions& at) {
     return at.temperature ? *at.temperature : t().standard_temperature;
@@ -122,7 +121,7 @@ std::string_view text_of(base_unit base) {
 
 // amount * multiplier of the row, the multiplier taken in the amount's float
 // kind when it is a float.
-Number scaled(const prefix_row& row, const Number& amount) {
+Number scaled_in_general(const prefix_row& row, const Number& amount) {
     switch (amount.kind()) {
         case values::kind::single_float:
             return amount * row.as_single;
@@ -133,6 +132,12 @@ Number scaled(const prefix_row& row, const Number& amount) {
             return amount * row.multiplier;
     }
     return amount * row.multiplier;
+}
+
+// The same product, an exact amount scaled by the power of ten directly.
+Number scaled(const prefix_row& row, const Number& amount) {
+    if (amount.is_exact()) return values::scaled_by_power_of_ten(amount, row.exponent);
+    return scaled_in_general(row, amount);
 }
 
 }  // namespace
@@ -191,7 +196,7 @@ const Number& get_prefix_multiplier(std::string_view prefix) {
 
 Number prefixed_to_base(std::string_view prefix, const Number& amount) {
     for (const prefix_row& row : t().prefix_table) {
-        if (same_text(row.prefix, prefix)) return scaled(row, amount);
+        if (same_text(row.prefix, prefix)) return scaled_in_general(row, amount);
     }
     return amount * get_prefix_multiplier(prefix);  // raises: no such prefix
 }
@@ -363,29 +368,30 @@ namespace {
 
 tables build_tables() {
     tables storage;
-    // One row per prefix, smallest first; the multipliers are exact (10^e).
+    // One row per prefix, smallest first, with the exponent of its exact
+    // multiplier 10^e.
     // clang-format off
     storage.prefix_table = {
-        {"y", power_of_ten(-24)},
-        {"z", power_of_ten(-21)},
-        {"a", power_of_ten(-18)},
-        {"f", power_of_ten(-15)},
-        {"p", power_of_ten(-12)},
-        {"n", power_of_ten(-9)},
-        {"u", power_of_ten(-6)},
-        {"m", power_of_ten(-3)},
-        {"c", power_of_ten(-2)},
-        {"d", power_of_ten(-1)},
-        {"da", power_of_ten(1)},
-        {"h", power_of_ten(2)},
-        {"k", power_of_ten(3)},
-        {"M", power_of_ten(6)},
-        {"G", power_of_ten(9)},
-        {"T", power_of_ten(12)},
-        {"P", power_of_ten(15)},
-        {"E", power_of_ten(18)},
-        {"Z", power_of_ten(21)},
-        {"Y", power_of_ten(24)},
+        {"y", -24},
+        {"z", -21},
+        {"a", -18},
+        {"f", -15},
+        {"p", -12},
+        {"n", -9},
+        {"u", -6},
+        {"m", -3},
+        {"c", -2},
+        {"d", -1},
+        {"da", 1},
+        {"h", 2},
+        {"k", 3},
+        {"M", 6},
+        {"G", 9},
+        {"T", 12},
+        {"P", 15},
+        {"E", 18},
+        {"Z", 21},
+        {"Y", 24},
     };
     // clang-format on
     storage.prefix_by_first.fill(-1);

@@ -2,6 +2,7 @@
 // behind them.
 #include "numbers/number.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -181,6 +182,77 @@ std::optional<Number> number_ops::small_exact(op o, const Number& a, const Numbe
     }
     if (overflow) return std::nullopt;
     return from_terms(num, den);
+}
+
+namespace {
+
+// 5^k for k from 0 to 38.
+uint128 power_of_five_128(int k) {
+    static const auto table = [] {
+        std::array<uint128, 39> powers{};
+        uint128 p = 1;
+        for (auto& entry : powers) {
+            entry = p;
+            p *= 5;
+        }
+        return powers;
+    }();
+    return table[static_cast<std::size_t>(k)];
+}
+
+// m with its factors 2 and 5 taken out, each at most limit times (m > 0);
+// twos and fives say how many were.
+uint128 without_twos_and_fives(uint128 m, int limit, int& twos, int& fives) {
+    const std::uint64_t low = static_cast<std::uint64_t>(m);
+    const int zeros =
+        low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
+    twos = zeros < limit ? zeros : limit;
+    m >>= twos;
+    fives = 0;
+    if ((m >> 64) == 0) {  // the usual case: 64-bit steps
+        auto v = static_cast<std::uint64_t>(m);
+        while (fives < limit && v % 5 == 0) {
+            v /= 5;
+            ++fives;
+        }
+        return v;
+    }
+    while (fives < limit && m % 5 == 0) {
+        m /= 5;
+        ++fives;
+    }
+    return m;
+}
+
+}  // namespace
+
+std::optional<Number> number_ops::small_scaled(const Number& n, int exponent) {
+    if (!is_small(n.rep_.index()) || exponent < -38 || exponent > 38) return std::nullopt;
+    int128 num, den;
+    terms(n, num, den);
+    if (num == 0 || exponent == 0) return n;
+    // num/den is in lowest terms, so 10^e = 2^e 5^e can only cancel against
+    // the other term's factors 2 and 5: the term it multiplies takes what is
+    // left of the power, the other loses what cancelled.
+    const int e = exponent < 0 ? -exponent : exponent;
+    int twos, fives;
+    if (exponent > 0) {
+        den =
+            static_cast<int128>(without_twos_and_fives(static_cast<uint128>(den), e, twos, fives));
+        const auto left = static_cast<int128>(power_of_five_128(e - fives) << (e - twos));
+        if (__builtin_mul_overflow(num, left, &num)) return std::nullopt;
+    } else {
+        const uint128 m = without_twos_and_fives(magnitude_of(num), e, twos, fives);
+        num = num < 0 ? -static_cast<int128>(m) : static_cast<int128>(m);
+        const auto left = static_cast<int128>(power_of_five_128(e - fives) << (e - twos));
+        if (__builtin_mul_overflow(den, left, &den)) return std::nullopt;
+    }
+    if (!fits_wide(num) || !fits_wide(den)) return std::nullopt;
+    if (den == 1) {
+        if (fits_int64(num)) return Number(static_cast<std::int64_t>(num));
+        return Number(rep(wide_halves::of(num)));
+    }
+    return Number(rep(detail::small_ratio{wide_halves::of(num), wide_halves::of(den)}));
 }
 
 bool number_ops::is_integer_index(std::size_t k) {
@@ -480,6 +552,13 @@ std::size_t identity_hash(const Number& n) {
         }
     }
     return 0;
+}
+
+Number scaled_by_power_of_ten(const Number& n, int exponent) {
+    if (std::optional<Number> result = number_ops::small_scaled(n, exponent)) {
+        return std::move(*result);
+    }
+    return n * Number::power_of_ten(exponent);
 }
 
 Number abs(const Number& n) { return n.is_negative() ? -n : n; }

@@ -188,6 +188,13 @@ class Number {
 bool identical(const Number& a, const Number& b);
 std::size_t identity_hash(const Number& n);
 
+// n * Number::power_of_ten(exponent): the same value in the same kind. An
+// integer or a ratio whose terms fit 127 bits, scaled by at most 10^38 into
+// a result that fits them too, is worked out without the general
+// multiplication (the factors of 2 and 5 of the other term cancel against the
+// power directly); every other case multiplies.
+Number scaled_by_power_of_ten(const Number& n, int exponent);
+
 Number abs(const Number& n);
 Number increment(const Number& n);
 Number decrement(const Number& n);

@@ -220,6 +220,11 @@ struct number_ops {
         return from_fraction({big::from_wide(num), big::from_wide(den)});
     }
 
+    // n * 10^exponent for an integer or a ratio that is_small accepts and
+    // |exponent| <= 38, in the smallest representation; nothing for another
+    // kind or when the result's terms pass 127 bits.
+    static std::optional<Number> small_scaled(const Number& n, int exponent);
+
     static bool is_integer_index(std::size_t k);
 
     static Number arithmetic(op o, const Number& a, const Number& b);

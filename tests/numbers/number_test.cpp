@@ -547,6 +547,57 @@ TEST(NumberArithmetic, InlineFloatPathAgreesWithTheGeneralPath) {
     }
 }
 
+TEST(NumberArithmetic, ScalingByPowersOfTenAgreesWithTheProduct) {
+    using detail::number_ops;
+    random_bits bits(0x5CA1ED10u);
+    // A term of up to 127 bits, often with factors 2 and 5 that cancel
+    // against the power (or more of them than the power has).
+    auto term = [&bits]() -> Number {
+        Number t(static_cast<std::int64_t>(bits.next() >> (1 + bits.below(63))) + 1);
+        t = t * Number::power_of_ten(static_cast<int>(bits.below(30)));
+        t = t * two_to(static_cast<int>(bits.below(40)));
+        // Now and then past 127 bits, where only the product can go.
+        if (bits.below(4) == 0) t = t * big("170141183460469231731687303715884105727");
+        return t;
+    };
+    auto make = [&]() -> Number {
+        switch (bits.below(8)) {
+            case 0:
+                return single(static_cast<float>(bits.below(100000)) / 7.0f);
+            case 1:
+                return dbl(static_cast<double>(bits.below(100000)) / 7.0);
+            case 2:
+                return Number(0);
+            case 3:
+                return Number(bits.below(2) != 0 ? INT64_MIN : INT64_MAX);
+            case 4:
+                return term();
+            default: {
+                const Number r = Number::ratio(term(), term());
+                return bits.below(2) != 0 ? -r : r;
+            }
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const Number n = make();
+        const int exponent = static_cast<int>(bits.below(91)) - 45;
+        SCOPED_TRACE(describe(n) + " by 10^" + std::to_string(exponent));
+        // The kind, value and representation, or the error (a float past
+        // its range).
+        auto outcome = [](auto&& operation) -> std::string {
+            try {
+                const Number result = operation();
+                return describe(result) + " held as " +
+                       std::to_string(number_ops::of(result).index());
+            } catch (const arithmetic_error& e) {
+                return std::string("arithmetic_error: ") + e.what();
+            }
+        };
+        ASSERT_EQ(outcome([&] { return scaled_by_power_of_ten(n, exponent); }),
+                  outcome([&] { return n * Number::power_of_ten(exponent); }));
+    }
+}
+
 TEST(NumberComparison, AcrossKinds) {
     EXPECT_TRUE(Number(0) == single(0.0f));
     EXPECT_TRUE(Number(0) == dbl(0.0));
