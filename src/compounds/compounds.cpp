@@ -339,8 +339,8 @@ class quick_answer {
     // none, so each group that opens adds a byte of room. The spare holds
     // what an item writes past its end (the second byte of a symbol, the
     // space it takes back) and the stretch to_chars is given for a count.
-    quick_answer(std::string& out, std::size_t text_size)
-        : out_(out), mark_(out.size()), room_needed_(mark_ + text_size + spare) {
+    quick_answer(std::string& out, std::size_t text_size, const elements::letter_symbols& symbols)
+        : symbols_(symbols), out_(out), mark_(out.size()), room_needed_(mark_ + text_size + spare) {
         used_ = mark_;
         out_.resize(room_needed_ + few_groups);
         levels_[0] = level{0.0f, false};
@@ -467,7 +467,7 @@ class quick_answer {
         return std::to_chars(p, p + max_count_length, count).ptr;
     }
 
-    const elements::letter_symbols& symbols_ = elements::short_symbols();
+    const elements::letter_symbols& symbols_;
     std::string& out_;
     std::size_t mark_;
     std::size_t room_needed_;  // the bound of the printed form, with the spare
@@ -487,7 +487,9 @@ std::optional<compound> try_parse_compound(std::string_view text) {
 weighed_formula read_and_weigh(std::string_view text, std::string& printed,
                                std::size_t* read_length) {
     if (!compound_parsing::meta_debug) {  // (a trace needs the rules of the grammar)
-        quick_answer quick(printed, text.size());
+        // The built-in table's, made on first use and never changed after.
+        static const elements::letter_symbols& symbols = elements::short_symbols();
+        quick_answer quick(printed, text.size(), symbols);
         std::size_t end = 0;
         if (compound_parsing::read_simple_formula(text, quick, end)) {
             if (std::optional<float> weight = quick.finish()) {

@@ -70,8 +70,8 @@ element make_element(element_fields fields);
 // row. The record added last wins, as in the table's search order.
 class letter_symbols {
    public:
-    // What a formula's reader needs of a record, kept beside it so that one
-    // load finds all of it: the symbol as printed and the weight, when that
+    // What a formula's reader needs of a record, kept together so that one
+    // slot gives all of it: the symbol as printed and the weight, when that
     // is a single float (printable is 0 otherwise, and for an empty slot).
     struct entry {
         const element* record = nullptr;
@@ -86,15 +86,17 @@ class letter_symbols {
         if (text.size() - 1 >= 2) return nullptr;  // (an empty text wraps round)
         const std::uint32_t a = letter_index(text[0]);
         if (a > 25) return nullptr;
-        if (text.size() == 1) return slots_[a + 1].record;
+        if (text.size() == 1) return entries_[slots_[a + 1]].record;
         const std::uint32_t b = letter_index(text[1]);
         if (b > 25) return nullptr;
-        return slots_[(a + 1) << 5 | (b + 1)].record;
+        return entries_[slots_[(a + 1) << 5 | (b + 1)]].record;
     }
-    // The slot of a key of one or two letters, five bits each from 1 for
+    // The entry of a key of one or two letters, five bits each from 1 for
     // "a" or "A" (the first letter's in the high bits), as a reader that has
-    // just read the letters makes it; the key 0 has an empty slot.
-    const entry& key_entry(std::uint32_t key) const { return slots_[key & (slots_.size() - 1)]; }
+    // just read the letters makes it; the key 0 has an empty entry.
+    const entry& key_entry(std::uint32_t key) const {
+        return entries_[slots_[key & (slots_.size() - 1)]];
+    }
     // Stores the record under its symbol; false, storing nothing, for a
     // symbol that is not one or two letters.
     bool insert(std::string_view symbol, const element* e) {
@@ -102,14 +104,19 @@ class letter_symbols {
         const std::uint32_t a = letter_index(symbol[0]);
         const std::uint32_t b = symbol.size() == 2 ? letter_index(symbol[1]) : 0;
         if (a > 25 || (symbol.size() == 2 && b > 25)) return false;
-        entry& slot = slots_[symbol.size() == 1 ? a + 1 : ((a + 1) << 5 | (b + 1))];
-        slot = entry{.record = e};
+        std::uint16_t& slot = slots_[symbol.size() == 1 ? a + 1 : ((a + 1) << 5 | (b + 1))];
+        if (slot == 0) {  // at most one entry a key: far fewer than 2^16
+            entries_.emplace_back();
+            slot = static_cast<std::uint16_t>(entries_.size() - 1);
+        }
+        entry& at = entries_[slot];
+        at = entry{.record = e};
         if (e != nullptr && e->symbol() == symbol &&
             e->atomic_weight().kind() == values::kind::single_float) {
-            slot.weight = e->atomic_weight().single_value();
-            slot.symbol[0] = symbol[0];
-            if (symbol.size() == 2) slot.symbol[1] = symbol[1];
-            slot.printable = static_cast<std::uint8_t>(symbol.size());
+            at.weight = e->atomic_weight().single_value();
+            at.symbol[0] = symbol[0];
+            if (symbol.size() == 2) at.symbol[1] = symbol[1];
+            at.printable = static_cast<std::uint8_t>(symbol.size());
         }
         return true;
     }
@@ -121,7 +128,9 @@ class letter_symbols {
     }
 
     // Five bits a letter, 1 to 26: one letter keys below 27, two below 2^10.
-    std::array<entry, 1 << 10> slots_{};
+    // A slot holds the index of its entry; 0, of the empty one.
+    std::array<std::uint16_t, 1 << 10> slots_{};
+    std::vector<entry> entries_ = std::vector<entry>(1);
 };
 
 // Anything get_element accepts: a record, a string, a name word or a number
