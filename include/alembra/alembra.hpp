@@ -451,6 +451,13 @@ enum class awaiting {
     nothing,      // the session has finished ("quit", "bye" or the end of input)
 };
 
+// What a session keeps besides its dialogue.
+struct session_options {
+    // Whether each query line is kept (copied) for last_parts. A client that
+    // never asks for the parts (the console) says false, and saves the copy.
+    bool last_parts = true;
+};
+
 // The console's whole dialogue: the welcome line, prompts, command words,
 // help, answers, the gas-law dialogues and the law menu. Feed it what the
 // user types, one line at a time; each call returns exactly the bytes the
@@ -459,6 +466,7 @@ enum class awaiting {
 class session {
    public:
     session();
+    explicit session(session_options options);
     ~session();
     session(session&&) noexcept;
     session& operator=(session&&) noexcept;
@@ -486,8 +494,8 @@ class session {
     // usual notation's suggestion and hint included ("H2O": the formula H2,
     // with the suggestion "H2 O"), worked out from that one answer without
     // answering the line again. All absent for any other line (a command, a
-    // dialogue's entry), for a line longer than 64 KiB, and when memory runs
-    // out.
+    // dialogue's entry), for a line longer than 64 KiB, when memory runs
+    // out, and for a line not kept (session_options{.last_parts = false}).
     answerer::parts last_parts() const noexcept;
 
    private:

@@ -15,6 +15,33 @@ namespace {
 
 using values::Number;
 
+// The metric prefixes, smallest first, with the exponent of each one's exact
+// multiplier 10^e.
+struct prefix_text {
+    std::string_view prefix;
+    int exponent;
+};
+// clang-format off
+constexpr std::array<prefix_text, 20> prefixes = {{
+    {"y", -24}, {"z", -21}, {"a", -18}, {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6},
+    {"m", -3}, {"c", -2}, {"d", -1}, {"da", 1}, {"h", 2}, {"k", 3}, {"M", 6}, {"G", 9},
+    {"T", 12}, {"P", 15}, {"E", 18}, {"Z", 21}, {"Y", 24},
+}};
+// clang-format on
+
+// The row of each one-character prefix by its character; -1 for any other
+// character.
+constexpr std::array<signed char, 128> prefix_by_first = [] {
+    std::array<signed char, 128> rows{};
+    rows.fill(-1);
+    for (std::size_t k = 0; k < prefixes.size(); ++k) {
+        if (prefixes[k].prefix.size() == 1) {
+            rows[static_cast<unsigned char>(prefixes[k].prefix[0])] = static_cast<signed char>(k);
+        }
+    }
+    return rows;
+}();
+
 struct prefix_row {
     std::string_view prefix;
     int exponent;  // the multiplier is 10^exponent
@@ -38,10 +65,7 @@ struct tables {
     // The standard kilopascals as a single float, as the arithmetic converts
     // them when they meet one.
     float standard_kilopascals_single = values::to_float32(standard_kilopascals);
-    std::vector<prefix_row> prefix_table;
-    // The row of each one-character prefix by its character; -1 for any
-    // other character.
-    std::array<signed char, 128> prefix_by_first{};
+    std::vector<prefix_row> prefix_table;  // by the rows of prefixes
 };
 
 tables build_tables();
@@ -319,8 +343,8 @@ std::optional<units_reading> read_units(std::string_view units) {
         return units_reading{.base = whole, .prefix = std::nullopt};
     }
     const auto first = static_cast<unsigned char>(units[0]);
-    if (first >= t().prefix_by_first.size()) return std::nullopt;
-    const signed char row = t().prefix_by_first[first];
+    if (first >= prefix_by_first.size()) return std::nullopt;
+    const signed char row = prefix_by_first[first];
     if (row < 0) return std::nullopt;
     return units_reading{.base = base_of(units.substr(1)), .prefix = static_cast<std::size_t>(row)};
 }
@@ -368,40 +392,8 @@ namespace {
 
 tables build_tables() {
     tables storage;
-    // One row per prefix, smallest first, with the exponent of its exact
-    // multiplier 10^e.
-    // clang-format off
-    storage.prefix_table = {
-        {"y", -24},
-        {"z", -21},
-        {"a", -18},
-        {"f", -15},
-        {"p", -12},
-        {"n", -9},
-        {"u", -6},
-        {"m", -3},
-        {"c", -2},
-        {"d", -1},
-        {"da", 1},
-        {"h", 2},
-        {"k", 3},
-        {"M", 6},
-        {"G", 9},
-        {"T", 12},
-        {"P", 15},
-        {"E", 18},
-        {"Z", 21},
-        {"Y", 24},
-    };
-    // clang-format on
-    storage.prefix_by_first.fill(-1);
-    for (std::size_t k = 0; k < storage.prefix_table.size(); ++k) {
-        const std::string_view prefix = storage.prefix_table[k].prefix;
-        if (prefix.size() == 1) {
-            storage.prefix_by_first[static_cast<unsigned char>(prefix[0])] =
-                static_cast<signed char>(k);
-        }
-    }
+    storage.prefix_table.reserve(prefixes.size());
+    for (const prefix_text& p : prefixes) storage.prefix_table.push_back({p.prefix, p.exponent});
     return storage;
 }
 

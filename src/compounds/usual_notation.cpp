@@ -93,7 +93,11 @@ struct charge_text {
 
 class reader {
    public:
-    explicit reader(std::string_view text) : text_(text) {}
+    // The spelling takes at most two bytes a byte of the text (a space before
+    // each one-letter symbol, " (" for an opener or a hydrate's separator),
+    // so its room is taken once rather than by doubling, which for a long
+    // text would hold the old room and the new at once.
+    explicit reader(std::string_view text) : text_(text) { spelling_.reserve(2 * text.size() + 2); }
 
     outcome read() {
         outcome out;

@@ -97,7 +97,8 @@ line_editor::completion_words completions() {
 
 void run(int input_fd, int output_fd) {
     output out(output_fd);
-    alembra::session session;
+    // The console never asks for an answer's parts.
+    alembra::session session(alembra::session_options{.last_parts = false});
     if (input_fd == STDIN_FILENO && line_editor::at_terminal() &&
         line_editor::start(completions())) {
         run_edited(session, out);

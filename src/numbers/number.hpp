@@ -222,4 +222,16 @@ std::string print_number(const Number& n);
 // Appends the printed form to out.
 void print_number(std::string& out, const Number& n);
 
+// Appends a single float's printed form to out, as print_number does, and
+// says which decimal that text is: digits * 10^(exponent - 7), with
+// 10^7 <= digits < 10^8 (digits 0 for a zero), the sign the float's. `known`
+// is false where the printer took its general path (an infinity, a NaN, the
+// far ends of the range), which hands over no digits.
+struct single_printed {
+    bool known = false;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+single_printed print_single(std::string& out, float f);
+
 }  // namespace alembra::values

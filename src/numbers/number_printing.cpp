@@ -158,7 +158,7 @@ std::optional<std::uint64_t> scaled_single_exactly(float f, int k) {
 // of the first digit: the same digits as a correctly rounded decimal
 // conversion, computed in integer arithmetic. False for magnitudes outside
 // about 1e-23 to 3e38.
-bool single_decimal(float f, std::uint64_t& n, int& exponent) {
+[[gnu::always_inline]] inline bool single_decimal(float f, std::uint64_t& n, int& exponent) {
     // 10^E <= |f| < 10^(E+1). The guess comes from the binary exponent and a
     // table of powers of ten (a hint only: one off, it is corrected below).
     static const auto powers = [] {
@@ -207,7 +207,7 @@ bool single_decimal(float f, std::uint64_t& n, int& exponent) {
 // weights, most amounts): there |f| * 10^(7 - E) is exact in a double (24
 // bits times at most 24), so rounding it to an integer, ties to even, gives
 // the eight digits with no correction step. False for any other magnitude.
-bool usual_single_decimal(float f, std::uint64_t& n, int& exponent) {
+[[gnu::always_inline]] inline bool usual_single_decimal(float f, std::uint64_t& n, int& exponent) {
     static constexpr float tens[] = {1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
     static constexpr double scales[] = {1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1};
     const float m = std::fabs(f);
@@ -242,7 +242,8 @@ constexpr char digit_pairs[] =
 // found: what write_float_digits writes for them, composed in place. Copies
 // are of a fixed eight bytes (a single has at most eight digits), from and
 // into buffers with room for them.
-void write_single(std::string& out, bool negative, std::uint64_t n, int exponent, bool positional) {
+[[gnu::always_inline]] inline void write_single(std::string& out, bool negative, std::uint64_t n,
+                                                int exponent, bool positional) {
     char digits[16] = {};
     const auto v = static_cast<std::uint32_t>(n);
     const std::uint32_t high = v / 10000, low = v % 10000;  // two halves of four digits
@@ -389,6 +390,27 @@ void print_number(std::string& out, const Number& n) {
             return;
         }
     }
+}
+
+// As print_number's case of a single float, handing over the digits.
+single_printed print_single(std::string& out, float f) {
+    if (f == 0.0f) {
+        out += "0.0";
+        return {true, 0, 0};
+    }
+    // Eight significant digits of the exact binary value.
+    const bool positional = positional_magnitude(std::fabs(static_cast<double>(f)));
+    std::uint64_t digits_value;
+    int exponent = 0;
+    if (usual_single_decimal(f, digits_value, exponent) ||
+        single_decimal(f, digits_value, exponent)) {
+        write_single(out, f < 0, digits_value, exponent, positional);
+        return {true, digits_value, exponent};
+    }
+    detail::decimal_digits digits;
+    detail::eight_digits(f, digits);
+    write_float_digits(out, f < 0, digits.view(), digits.exponent, positional, 'e');
+    return {};
 }
 
 std::string print_number(const Number& n) {

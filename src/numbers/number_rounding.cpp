@@ -73,14 +73,30 @@ F round_wide_ratio(int128 num, int128 den) {
     // so the remainder doubled below still fits.
     int scale = 0;
     const int a = bit_length(p), b = bit_length(d);
-    if (a < b) {
-        p <<= b - a;  // now 1/2 < p/d < 2
-        scale = a - b;
-    } else if (a - b > precision + 2) {
-        d <<= a - b - (precision + 2);  // now p/d < 2^(precision + 3)
-        scale = a - b - (precision + 2);
+    uint128 q, r;
+    if (const int shift = precision + 2 - (a - b); shift < 0 || b + precision + 2 <= 127) {
+        // p/d lies in (2^(a-b-1), 2^(a-b+1)), so (p/d) * 2^shift has
+        // precision + 2 or + 3 bits before the point: one division finds them
+        // when the shifted term stays below 2^127 (the usual case).
+        if (shift >= 0) {
+            p <<= shift;
+        } else {
+            d <<= -shift;
+        }
+        scale = -shift;
+        q = p / d;
+        r = p % d;
+    } else {
+        if (a < b) {
+            p <<= b - a;  // now 1/2 < p/d < 2
+            scale = a - b;
+        } else if (a - b > precision + 2) {
+            d <<= a - b - (precision + 2);  // now p/d < 2^(precision + 3)
+            scale = a - b - (precision + 2);
+        }
+        q = p / d;
+        r = p % d;
     }
-    uint128 q = p / d, r = p % d;
     while (bit_length(q) < precision + 2) {
         r <<= 1;
         q <<= 1;

@@ -103,6 +103,32 @@ std::optional<double> nearest_double(std::string_view printed) {
     return values::detail::read_double({digits, printed.size()});
 }
 
+namespace {
+
+// A single float printed, and its value the decimal the printer hands over
+// (the nearest double to it, which is the nearest double to the text) where
+// one operation gives it, without reading the text back.
+// Written into `out`, which is empty: a record's numbers are made in place.
+void write_single_number(number& out, float x) {
+    const values::single_printed printed = values::print_single(out.text, x);
+    if (printed.known) {
+        if (const std::optional<double> v =
+                exact_operands_double(printed.digits, printed.exponent - 7)) {
+            out.value = x < 0 ? -*v : *v;
+            return;
+        }
+    }
+    out.value = nearest_double(out.text);
+}
+
+number single_number(float x) {
+    number out;
+    write_single_number(out, x);
+    return out;
+}
+
+}  // namespace
+
 // A number whose text is printed already. An exact value becomes its nearest
 // double, a float the nearest double to its text; both are the nearest double
 // to the printed number.
@@ -115,6 +141,7 @@ number to_number(const values::Number& n, std::string_view printed) {
 }
 
 number to_number(const values::Number& n) {
+    if (n.kind() == values::kind::single_float) return single_number(n.single_value());
     number out;
     values::print_number(out.text, n);
     out.value = n.is_float() ? nearest_double(out.text) : values::nearest_float64(n);
@@ -344,22 +371,16 @@ namespace {
 
 // A count as the library gives it: its digits, and the nearest double (as
 // to_number gives them, without printing through the general number type).
-number count_number(const values::Number& count) {
+// Written into `out`, which is empty.
+void write_count_number(number& out, const values::Number& count) {
     const std::optional<std::int64_t> n = count.to_int64();
-    if (!n) return to_number(count);
-    number out;
+    if (!n) {
+        out = to_number(count);
+        return;
+    }
     char digits[24];
     out.text.assign(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
     out.value = static_cast<double>(*n);  // rounds to nearest, as nearest_float64
-    return out;
-}
-
-// A single float as to_number gives it.
-number single_number(float x) {
-    number out;
-    values::print_number(out.text, values::Number::single_float(x));
-    out.value = nearest_double(out.text);
-    return out;
 }
 
 }  // namespace
@@ -372,11 +393,11 @@ void add_composition(formula& f, std::string_view printed, const values::Number&
     for (const composition::element_count& e : c->elements) {
         element_share& out = f.composition.emplace_back();
         out.symbol = e.element->symbol();
-        out.count = count_number(e.count);
+        write_count_number(out.count, e.count);
         if (const std::optional<composition::single_share> q =
                 composition::share_in_singles(e, weight)) {
-            out.mass = single_number(q->mass);
-            if (q->percent) out.percent = single_number(*q->percent);
+            write_single_number(out.mass, q->mass);
+            if (q->percent) write_single_number(out.percent.emplace(), *q->percent);
         } else {
             const composition::share s = composition::share_of(e, weight);
             out.mass = to_number(s.mass);
@@ -486,7 +507,7 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 out.hint = d.hint;
                 break;
             case answer_kind::compound: {
-                formula f;
+                formula& f = out.formula.emplace();  // made in place: a record has many parts
                 f.normalized = printed(found.formula_text);
                 if (found.notes) {
                     f.name = found.notes->name;
@@ -504,12 +525,11 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                 f.hint = d.hint;
                 out.suggestion = d.suggestion;
                 out.hint = d.hint;
-                out.formula = std::move(f);
                 break;
             }
             case answer_kind::amount:
                 if (found.amount) {
-                    amount a;
+                    amount& a = out.amount.emplace();
                     a.moles = printed_number(found.amount->moles, found.moles_text);
                     a.grams = printed_number(found.amount->grams, found.grams_text);
                     a.liters = printed_number(found.amount->liters, found.liters_text);
@@ -521,7 +541,6 @@ answerer::parts parts_of(answer_kind kind, const query_evaluation::answer_parts&
                     a.hint = d.hint;
                     out.suggestion = d.suggestion;
                     out.hint = d.hint;
-                    out.amount = std::move(a);
                 }
                 break;
             case answer_kind::none:

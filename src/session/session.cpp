@@ -47,7 +47,11 @@ struct session::impl {
     void remember(query_evaluation::answer_kind k, std::string_view line);
     answerer::parts last_parts();
 
+    impl() = default;
+    explicit impl(session_options options) : keep_last_(options.last_parts) {}
+
     bool started_ = false;
+    bool keep_last_ = true;  // whether query lines are remembered for last_parts
     awaiting state_ = awaiting::query;
     values::stream out_;
     query_evaluation::scratch scratch_;
@@ -122,7 +126,7 @@ void session::impl::answer(std::string_view line) {
         const query_evaluation::answer_kind k =
             query_evaluation::answer_query(line, out_, scratch_);
         if (k == query_evaluation::answer_kind::none) out_.write(text_interface::bad_query_text);
-        remember(k, line);
+        if (keep_last_) remember(k, line);
         end_of_answer();
         return;
     }
@@ -280,6 +284,7 @@ void session::impl::conclude_dialogue() {
 // --- The session's doors --------------------------------------------------
 
 session::session() : impl_(new (std::nothrow) impl) {}
+session::session(session_options options) : impl_(new (std::nothrow) impl(options)) {}
 session::~session() = default;
 session::session(session&&) noexcept = default;
 session& session::operator=(session&&) noexcept = default;

@@ -573,6 +573,22 @@ TEST(Api, SessionGivesThePartsOfItsAnswer) {
     EXPECT_FALSE(s.last_parts().error);
 }
 
+// A session that keeps no lines for last_parts replies as any other, and
+// gives no parts.
+TEST(Api, SessionWithoutPartsRepliesTheSame) {
+    alembra::session keeping;
+    alembra::session lean(alembra::session_options{.last_parts = false});
+    EXPECT_EQ(std::string(lean.start()), std::string(keeping.start()));
+    for (std::string_view line :
+         {"H2O", "18 g H2O", "Kr", "xyz", "help", "boyle", "100", "2", "", "3", "law", "9"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::string(lean.feed(line)), std::string(keeping.feed(line)));
+        const alembra::answerer::parts parts = lean.last_parts();
+        EXPECT_FALSE(parts.element || parts.formula || parts.amount || parts.error);
+    }
+    EXPECT_EQ(std::string(lean.finish_input()), std::string(keeping.finish_input()));
+}
+
 TEST(Api, ReadEntry) {
     struct row {
         std::string_view text;

@@ -127,16 +127,38 @@ TEST(JsonString, CharactersWherePiecesEnd) {
 }
 
 TEST(JsonNumber, SyntaxAccepted) {
-    for (std::string_view text : {"0", "36", "-5", "83.800003", "0.0", "1e3", "1.5E-7", "-0.5e+2",
-                                  "1000000000000000000000000"}) {
+    for (std::string_view text :
+         {"0", "36", "-5", "83.800003", "0.0", "1e3", "1.5E-7", "-0.5e+2",
+          "1000000000000000000000000", "10.05", "1234567890123456", "12345678901234567.5"}) {
         EXPECT_TRUE(json::is_number(text)) << text;
     }
 }
 
 TEST(JsonNumber, SyntaxRejected) {
     // The printed forms of the engine that JSON does not share.
-    for (std::string_view text : {"", "3/250", "0.5d0", "1.0000001d7", "5.", ".5", "-", "01", "1e",
-                                  "1.e3", "+1", "NIL", "1 ", "0x10"}) {
+    for (std::string_view text : {"",
+                                  "3/250",
+                                  "0.5d0",
+                                  "1.0000001d7",
+                                  "5.",
+                                  ".5",
+                                  "-",
+                                  "01",
+                                  "1e",
+                                  "1.e3",
+                                  "+1",
+                                  "NIL",
+                                  "1 ",
+                                  "0x10",
+                                  "00",
+                                  "0.",
+                                  "00.5",
+                                  "05.5",
+                                  "1..2",
+                                  "1.2.3",
+                                  "12a",
+                                  "1\x80",
+                                  "1234567890123456."}) {
         EXPECT_FALSE(json::is_number(text)) << text;
     }
 }

@@ -798,6 +798,27 @@ TEST(NumberConversion, RatiosRoundToNearestOverRandomTerms) {
     }
 }
 
+TEST(NumberConversion, WideRatiosRoundToNearest) {
+    // Terms of every bit length up to 127, so that the quotient is anywhere
+    // from 2^-127 (a single's subnormals) to 2^127.
+    using detail::uint128;
+    random_bits bits(0xB16B00B5u);
+    auto term = [&bits]() -> Number {
+        const uint128 raw = (uint128(bits.next()) << 64) | bits.next();
+        uint128 t = raw >> (1 + bits.below(127));
+        if (t == 0) t = 1;
+        return Number(static_cast<std::uint64_t>(t >> 64)) * two_to(64) +
+               Number(static_cast<std::uint64_t>(t));
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const Number n = Number::ratio(bits.below(2) != 0 ? term() : -term(), term());
+        SCOPED_TRACE(print_number(n));
+        expect_nearest(n, to_float32(n));
+        expect_nearest(n, to_float64(n));
+        if (HasFailure()) break;
+    }
+}
+
 TEST(NumberArithmetic, SmallAndLargeRatiosAgree) {
     // The same sums and products with terms that fit 64 bits, with terms that
     // fit 128 bits and with terms that need the big backend give the same

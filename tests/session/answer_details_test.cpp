@@ -32,6 +32,7 @@ std::optional<double> read_back(std::string text) {
 void expect_read_back(const values::Number& n) {
     const number out = to_number(n);
     SCOPED_TRACE(out.text);
+    EXPECT_EQ(out.text, values::print_number(n));  // a single's printer hands over its digits
     const std::optional<double> expected = read_back(out.text);
     ASSERT_EQ(out.value.has_value(), expected.has_value());
     if (expected) {
