@@ -70,9 +70,6 @@ void for_each_line(std::string_view whole_lines, F&& f) {
     }
 }
 
-// Whether input can be read from the descriptor without waiting.
-bool input_waiting(int fd);
-
 // For the moment before a read of fd that would wait, when workers answer
 // what is read: hands out what has been read and writes each batch (flush)
 // as it is done, until every batch is written, so that a program that feeds
