@@ -102,7 +102,8 @@ const compound_notes* notes_table::get_compound_notes(const values::Number& n) c
 const notes_table& compounds_table() { return notes_table::builtin(); }
 
 const compound_notes* notes_for_weight(const values::Number& weight) {
-    return notes_table::builtin().notes_for_weight(weight);
+    static const notes_table& table = notes_table::builtin();  // (a look-up every answer makes)
+    return table.notes_for_weight(weight);
 }
 
 std::string description_text(const compound_notes* notes) {

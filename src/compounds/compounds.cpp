@@ -329,47 +329,44 @@ class answer_reader final : public compound_parsing::formula_reader {
 // target.
 class quick_answer {
    public:
-    // Room for a printed form as long as the text, the usual case, at once
-    // (when memory runs out for it, the text is left as it was).
-    quick_answer(std::string& out, std::size_t text_size) : out_(out), mark_(out.size()) {
+    // Room for the printed form at once (when memory runs out for it, the
+    // text is left as it was), so that no item needs to look for room. An
+    // item is printed in no more bytes than it takes up in the text: a
+    // symbol found by its letters has as many letters, a count has no more
+    // digits (a count of 1 is left out), and a space before an item stands
+    // for at least one in the text, which must part it from the item
+    // before. The one byte more is a group's count 1 when the text has
+    // none, so each group that opens adds a byte of room. The spare holds
+    // what an item writes past its end (the second byte of a symbol, the
+    // space it takes back) and the stretch to_chars is given for a count.
+    quick_answer(std::string& out, std::size_t text_size, const elements::letter_symbols& symbols)
+        : symbols_(symbols), out_(out), mark_(out.size()), room_needed_(mark_ + text_size + spare) {
         used_ = mark_;
-        out_.resize(mark_ + text_size + spare);
+        out_.resize(room_needed_ + few_groups);
         levels_[0] = level{0.0f, false};
     }
 
-    bool element(std::string_view name, std::int64_t count) {
-        const elements::element* e = symbols_.find_letters(name);
-        if (e == nullptr) e = elements::text_element(name);  // a name, or no element
-        if (e == nullptr) return false;
-        const values::Number& w = e->atomic_weight();
-        if (w.kind() != values::kind::single_float) return false;
-        const std::string& symbol = e->symbol();
-        char* p = room(symbol.size() + 1 + max_count_length);
+    bool element(std::string_view name, std::uint32_t key, std::int64_t count) {
+        const elements::letter_symbols::entry& found = symbols_.key_entry(key);
+        if (found.printable == 0) [[unlikely]] {
+            return other_element(found.record, name, count);
+        }
+        char* p = out_.data() + used_;
         level& l = levels_[depth_];
-        if (l.any) *p++ = ' ';
+        *p = ' ';  // taken back when it is the level's first item
+        p += l.any;
         l.any = true;
-        if (symbol.size() == 1 || symbol.size() == 2) {  // two bytes: a one-letter symbol, its NUL
-            p[0] = symbol[0];
-            p[1] = symbol.data()[1];
-        } else {
-            std::memcpy(p, symbol.data(), symbol.size());
-        }
-        p += symbol.size();
-        const float weight = w.single_value();
-        if (count == 1) {
-            l.sum += weight;
-        } else {
-            p = put_count(p, count);
-            const float product = weight * static_cast<float>(count);  // rounded, then added
-            l.sum += product;
-        }
-        used_ = static_cast<std::size_t>(p - out_.data());
+        p[0] = found.symbol[0];
+        p[1] = found.symbol[1];
+        p += found.printable;
+        add(l, p, found.weight, count);
         return true;
     }
 
     bool open_group() {
         if (depth_ + 1 == levels_.size()) return false;
-        char* p = room(2);
+        if (++room_needed_ > out_.size()) grow(out_, mark_, room_needed_);
+        char* p = out_.data() + used_;
         level& around = levels_[depth_];
         if (around.any) *p++ = ' ';
         around.any = true;  // the group stays: this pass reads only groups that close
@@ -380,7 +377,7 @@ class quick_answer {
     }
 
     bool close_group(std::int64_t count) {
-        char* p = room(1 + max_count_length);
+        char* p = out_.data() + used_;
         *p++ = ')';
         p = put_count(p, count);
         const float weight = levels_[depth_].sum * static_cast<float>(count);
@@ -404,6 +401,7 @@ class quick_answer {
    private:
     static constexpr std::size_t max_count_length = 19;  // up to 18 digits, and a spare
     static constexpr std::size_t spare = 32;
+    static constexpr std::size_t few_groups = 8;  // opened with no more room
     static constexpr std::size_t max_depth = 16;
 
     // Set when its group opens (the top level's when the reading starts).
@@ -412,9 +410,39 @@ class quick_answer {
         bool any;  // has it an item?
     };
 
-    char* room(std::size_t n) {
-        if (out_.size() - used_ < n) grow(out_, mark_, used_ + n);
-        return out_.data() + used_;
+    // An element whose symbol's slot holds no single float weight: a name,
+    // a symbol of three letters, no element, or a weight of another kind.
+    bool other_element(const elements::element* e, std::string_view name, std::int64_t count) {
+        if (e == nullptr) e = elements::text_element(name);  // a name, or no element
+        if (e == nullptr) return false;
+        const values::Number& w = e->atomic_weight();
+        if (w.kind() != values::kind::single_float) return false;
+        const std::string& symbol = e->symbol();
+        // A name longer than its symbol is printed shorter; a symbol longer
+        // than what was typed would take room that was not kept for it.
+        if (symbol.size() > name.size()) return false;
+        char* p = out_.data() + used_;
+        level& l = levels_[depth_];
+        if (l.any) *p++ = ' ';
+        l.any = true;
+        std::memcpy(p, symbol.data(), symbol.size());
+        p += symbol.size();
+        add(l, p, w.single_value(), count);
+        return true;
+    }
+
+    // Writes the count after the symbol at p and adds the item's weight to
+    // the level: the weight alone for a count of 1, else the product,
+    // rounded, then added.
+    void add(level& l, char* p, float weight, std::int64_t count) {
+        if (count == 1) {
+            l.sum += weight;
+        } else {
+            p = put_count(p, count);
+            const float product = weight * static_cast<float>(count);
+            l.sum += product;
+        }
+        used_ = static_cast<std::size_t>(p - out_.data());
     }
 
     // Room for at least `size` bytes in the text. When memory runs out for
@@ -439,9 +467,10 @@ class quick_answer {
         return std::to_chars(p, p + max_count_length, count).ptr;
     }
 
-    const elements::letter_symbols& symbols_ = elements::short_symbols();
+    const elements::letter_symbols& symbols_;
     std::string& out_;
     std::size_t mark_;
+    std::size_t room_needed_;  // the bound of the printed form, with the spare
     std::size_t used_;
     std::size_t depth_ = 0;
     std::array<level, max_depth> levels_;  // levels_[0] to levels_[depth_] in use
@@ -458,7 +487,9 @@ std::optional<compound> try_parse_compound(std::string_view text) {
 weighed_formula read_and_weigh(std::string_view text, std::string& printed,
                                std::size_t* read_length) {
     if (!compound_parsing::meta_debug) {  // (a trace needs the rules of the grammar)
-        quick_answer quick(printed, text.size());
+        // The built-in table's, made on first use and never changed after.
+        static const elements::letter_symbols& symbols = elements::short_symbols();
+        quick_answer quick(printed, text.size(), symbols);
         std::size_t end = 0;
         if (compound_parsing::read_simple_formula(text, quick, end)) {
             if (std::optional<float> weight = quick.finish()) {

@@ -70,25 +70,32 @@ element make_element(element_fields fields);
 // row. The record added last wins, as in the table's search order.
 class letter_symbols {
    public:
+    // What a formula's reader needs of a record, kept together so that one
+    // slot gives all of it: the symbol as printed and the weight, when that
+    // is a single float (printable is 0 otherwise, and for an empty slot).
+    struct entry {
+        const element* record = nullptr;
+        float weight = 0;
+        char symbol[2] = {};         // the symbol's letters; a one-letter symbol's second is 0
+        std::uint8_t printable = 0;  // the symbol's length, when weight holds the weight
+    };
+
     // The record of a one- or two-letter symbol; nullptr for any other text
     // and for letters that are no such symbol.
     const element* find(std::string_view text) const {
         if (text.size() - 1 >= 2) return nullptr;  // (an empty text wraps round)
         const std::uint32_t a = letter_index(text[0]);
         if (a > 25) return nullptr;
-        if (text.size() == 1) return slots_[a + 1];
+        if (text.size() == 1) return entries_[slots_[a + 1]].record;
         const std::uint32_t b = letter_index(text[1]);
         if (b > 25) return nullptr;
-        return slots_[(a + 1) << 5 | (b + 1)];
+        return entries_[slots_[(a + 1) << 5 | (b + 1)]].record;
     }
-    // As find, for a text known to be one or more ASCII letters (as the
-    // names of a formula are); for any other text, some record or nullptr,
-    // never a look past the slots.
-    const element* find_letters(std::string_view letters) const {
-        const std::uint32_t a = (letter_index(letters[0]) + 1) & 31;
-        if (letters.size() == 1) return slots_[a];
-        if (letters.size() != 2) return nullptr;
-        return slots_[a << 5 | ((letter_index(letters[1]) + 1) & 31)];
+    // The entry of a key of one or two letters, five bits each from 1 for
+    // "a" or "A" (the first letter's in the high bits), as a reader that has
+    // just read the letters makes it; the key 0 has an empty entry.
+    const entry& key_entry(std::uint32_t key) const {
+        return entries_[slots_[key & (slots_.size() - 1)]];
     }
     // Stores the record under its symbol; false, storing nothing, for a
     // symbol that is not one or two letters.
@@ -97,7 +104,20 @@ class letter_symbols {
         const std::uint32_t a = letter_index(symbol[0]);
         const std::uint32_t b = symbol.size() == 2 ? letter_index(symbol[1]) : 0;
         if (a > 25 || (symbol.size() == 2 && b > 25)) return false;
-        slots_[symbol.size() == 1 ? a + 1 : ((a + 1) << 5 | (b + 1))] = e;
+        std::uint16_t& slot = slots_[symbol.size() == 1 ? a + 1 : ((a + 1) << 5 | (b + 1))];
+        if (slot == 0) {  // at most one entry a key: far fewer than 2^16
+            entries_.emplace_back();
+            slot = static_cast<std::uint16_t>(entries_.size() - 1);
+        }
+        entry& at = entries_[slot];
+        at = entry{.record = e};
+        if (e != nullptr && e->symbol() == symbol &&
+            e->atomic_weight().kind() == values::kind::single_float) {
+            at.weight = e->atomic_weight().single_value();
+            at.symbol[0] = symbol[0];
+            if (symbol.size() == 2) at.symbol[1] = symbol[1];
+            at.printable = static_cast<std::uint8_t>(symbol.size());
+        }
         return true;
     }
 
@@ -108,7 +128,9 @@ class letter_symbols {
     }
 
     // Five bits a letter, 1 to 26: one letter keys below 27, two below 2^10.
-    std::array<const element*, 1 << 10> slots_{};
+    // A slot holds the index of its entry; 0, of the empty one.
+    std::array<std::uint16_t, 1 << 10> slots_{};
+    std::vector<entry> entries_ = std::vector<entry>(1);
 };
 
 // Anything get_element accepts: a record, a string, a name word or a number

@@ -151,8 +151,11 @@ bool read_formula(std::string_view string, formula_reader& reader, std::size_t* 
 //   count:  1 to max_int64_digits digits
 //
 // Reports each item to the reader as it is read, in the grammar's order:
-// reader.element(name, count), reader.open_group() and
-// reader.close_group(count), with 1 for an absent count. Each returns false
+// reader.element(name, count) (or reader.element(name, key, count) for a
+// reader that takes the key: the name's letters five bits each, as
+// letter_symbols keys them, 0 for a name of more than two letters),
+// reader.open_group() and reader.close_group(count), with 1 for an absent
+// count. Each returns false
 // to stop the reading. True when the whole text is of this shape and the
 // reader never stopped; then read_end is one past the last item. False
 // otherwise, and what was reported is to be forgotten: the text is the
@@ -169,6 +172,12 @@ bool read_formula_by_grammar(std::string_view string, formula_reader& reader,
 namespace one_pass {
 
 constexpr bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// 1 to 26 for a letter in either case: five bits of a name's key, which the
+// one pass makes as it reads the letters.
+constexpr std::uint32_t letter_key(char c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(c | 0x20)) - ('a' - 1);
+}
 
 }  // namespace one_pass
 
@@ -218,12 +227,26 @@ bool read_simple_formula(std::string_view text, Reader& reader, std::size_t& rea
         }
         if (p == end || !is_letter(*p)) return false;
         const char* const name = p;
-        do {
-            ++p;
-        } while (p != end && is_letter(*p));
+        // The first letter, a second, then any more (which leave no key).
+        std::uint32_t key = one_pass::letter_key(*p++);
+        if (p != end) {
+            if (const std::uint32_t second = one_pass::letter_key(*p); second - 1 < 26) {
+                key = key << 5 | second;
+                ++p;
+                while (p != end && is_letter(*p)) {
+                    ++p;
+                    key = 0;
+                }
+            }
+        }
         const std::string_view letters(name, static_cast<std::size_t>(p - name));
         std::int64_t value;
-        if (!count(value) || !reader.element(letters, value)) return false;
+        if (!count(value)) return false;
+        if constexpr (requires { reader.element(letters, key, value); }) {
+            if (!reader.element(letters, key, value)) return false;
+        } else {
+            if (!reader.element(letters, value)) return false;
+        }
         // count() left p at the end, a space or a ")".
         if (p != end && *p == ')' && !close_groups()) return false;
         if (depth == 0) read_end = static_cast<std::size_t>(p - begin);

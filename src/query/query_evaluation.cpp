@@ -259,6 +259,9 @@ answer_kind answer_query(std::string_view line, values::stream& out, scratch& s)
             outcome o = guarded([&] { return parse_element_query(line, out, s); }, out, s);
             if (o != outcome::failed)
                 return o == outcome::answered ? answer_kind::element : answer_kind::none;
+            // A word whose report memory ran out for is no formula to try:
+            // its answer would be another than the one it has.
+            if (s.parts().memory_ran_out) return answer_kind::none;
             break;
         }
         case shape::formula:
@@ -286,7 +289,7 @@ answer_kind answer_query_in_turn(std::string_view line, values::stream& out, scr
         kind = answer_kind::element;
         o = guarded([&] { return parse_element_query(*word, out, s); }, out, s);
     }
-    if (o == outcome::failed) {
+    if (o == outcome::failed && !s.parts().memory_ran_out) {
         kind = answer_kind::compound;
         o = guarded([&] { return parse_compound_query(line, out, s); }, out, s);
     }

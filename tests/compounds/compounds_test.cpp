@@ -257,6 +257,14 @@ TEST_F(Compounds, ReadingStraightIntoTheAnswerMatchesTheParsedCompound) {
           "((((((((((((((((((H2 O)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2)2"}) {
         texts.emplace_back(fixed);
     }
+    // Printed forms longer than the text: groups with no count (printed with
+    // 1), as many as fit in the text side by side and as deep as the one
+    // pass keeps.
+    std::string side_by_side = "(H)";
+    for (int k = 0; k < 200; ++k) side_by_side += " (H)";
+    texts.push_back(side_by_side);
+    texts.push_back(std::string(15, '(') + "H" + std::string(15, ')'));
+    texts.push_back("H1 " + std::string(15, '(') + "H" + std::string(15, ')') + " " + side_by_side);
     std::size_t weighed = 0;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
