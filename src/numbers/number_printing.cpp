@@ -325,6 +325,28 @@ void append_wide(std::string& out, int128 v) {
 
 bool positional_magnitude(double magnitude) { return magnitude >= 0.001 && magnitude <= 1e7; }
 
+// A single float to eight significant digits of its exact binary value,
+// handing over the digits when the short paths found them. In line in both
+// callers: print_number's hot path pays for a call.
+[[gnu::always_inline]] inline single_printed append_single(std::string& out, float f) {
+    if (f == 0.0f) {
+        out += "0.0";
+        return {true, 0, 0};
+    }
+    const bool positional = positional_magnitude(std::fabs(static_cast<double>(f)));
+    std::uint64_t digits_value;
+    int exponent = 0;
+    if (usual_single_decimal(f, digits_value, exponent) ||
+        single_decimal(f, digits_value, exponent)) {
+        write_single(out, f < 0, digits_value, exponent, positional);
+        return {true, digits_value, exponent};
+    }
+    detail::decimal_digits digits;
+    detail::eight_digits(f, digits);
+    write_float_digits(out, f < 0, digits.view(), digits.exponent, positional, 'e');
+    return {};
+}
+
 }  // namespace
 
 void print_number(std::string& out, const Number& n) {
@@ -356,26 +378,9 @@ void print_number(std::string& out, const Number& n) {
         case wide_integer_index:
             append_wide(out, std::get<wide_integer_index>(r).value());
             return;
-        case single_index: {
-            float f = std::get<single_index>(r);
-            if (f == 0.0f) {
-                out += "0.0";
-                return;
-            }
-            // Eight significant digits of the exact binary value.
-            const bool positional = positional_magnitude(std::fabs(static_cast<double>(f)));
-            std::uint64_t digits_value;
-            int exponent = 0;
-            if (usual_single_decimal(f, digits_value, exponent) ||
-                single_decimal(f, digits_value, exponent)) {
-                write_single(out, f < 0, digits_value, exponent, positional);
-                return;
-            }
-            detail::decimal_digits digits;
-            detail::eight_digits(f, digits);
-            write_float_digits(out, f < 0, digits.view(), digits.exponent, positional, 'e');
+        case single_index:
+            append_single(out, std::get<single_index>(r));
             return;
-        }
         case double_index: {
             double d = std::get<double_index>(r);
             if (d == 0.0) {
@@ -392,26 +397,7 @@ void print_number(std::string& out, const Number& n) {
     }
 }
 
-// As print_number's case of a single float, handing over the digits.
-single_printed print_single(std::string& out, float f) {
-    if (f == 0.0f) {
-        out += "0.0";
-        return {true, 0, 0};
-    }
-    // Eight significant digits of the exact binary value.
-    const bool positional = positional_magnitude(std::fabs(static_cast<double>(f)));
-    std::uint64_t digits_value;
-    int exponent = 0;
-    if (usual_single_decimal(f, digits_value, exponent) ||
-        single_decimal(f, digits_value, exponent)) {
-        write_single(out, f < 0, digits_value, exponent, positional);
-        return {true, digits_value, exponent};
-    }
-    detail::decimal_digits digits;
-    detail::eight_digits(f, digits);
-    write_float_digits(out, f < 0, digits.view(), digits.exponent, positional, 'e');
-    return {};
-}
+single_printed print_single(std::string& out, float f) { return append_single(out, f); }
 
 std::string print_number(const Number& n) {
     std::string out;
