@@ -452,6 +452,34 @@ std::optional<matrix> half_gcd(integer& a, integer& b, bool want_matrix) {
 // Operands past this many bits are halved by half_gcd first.
 constexpr std::size_t half_gcd_bits = 64 * 256;
 
+// q and r of n / d, for n >= 0 and d > 0. A long quotient by a long divisor
+// (a number divided by a gcd of half its length, say) goes by multiplications
+// by the divisor's reciprocal: the schoolbook method's time is the product of
+// their lengths.
+void divide_magnitudes(const integer& n, const integer& d, integer& q, integer& r) {
+    const std::size_t n_bits = bit_length(n), d_bits = bit_length(d);
+    if (d_bits > decimal::schoolbook_bits && n_bits > d_bits + decimal::schoolbook_bits) {
+        // Long division in blocks of k = d_bits - 1 bits of n, from the top.
+        // Each step divides r 2^k + block < (r + 1) 2^k <= d 2^k <= d^2, as
+        // Barrett's estimate needs, and leaves r < d for the next.
+        const std::size_t k = d_bits - 1;
+        const integer inverse = decimal::reciprocal(d);
+        q = 0;
+        r = 0;
+        for (std::size_t i = (n_bits + k - 1) / k; i-- > 0;) {
+            const integer block = low_bits(n >> (i * k), k);
+            integer part;
+            decimal::divide_by((r << k) + block, d, inverse, part, r);
+            q = (q << k) + part;
+        }
+        return;
+    }
+    limbs lq, lr;
+    divide_limbs(to_limbs(n), to_limbs(d), lq, lr);
+    q = from_limbs(lq);
+    r = from_limbs(lr);
+}
+
 limbs gcd_of_magnitudes(integer a, integer b) {
     for (;;) {
         if (a < b) a.swap(b);
@@ -462,9 +490,9 @@ limbs gcd_of_magnitudes(integer a, integer b) {
             half_gcd(a, b, false);
             if (std::max(bit_length(a), bit_length(b)) < n) continue;
         }
-        limbs q, r;  // a quotient of a word or more, or no progress: one division
-        divide_limbs(to_limbs(a), to_limbs(b), q, r);
-        a = from_limbs(r);
+        integer q, r;  // a quotient of a word or more, or no progress: one division
+        divide_magnitudes(a, b, q, r);
+        a = std::move(r);
     }
 }
 
@@ -485,10 +513,7 @@ integer gcd(const integer& a, const integer& b) {
 
 void divide(const integer& n, const integer& d, integer& q, integer& r) {
     const int sn = n.sign(), sd = d.sign();
-    limbs lq, lr;
-    divide_limbs(to_limbs(n), to_limbs(d), lq, lr);
-    q = from_limbs(lq);
-    r = from_limbs(lr);
+    divide_magnitudes(boost::multiprecision::abs(n), boost::multiprecision::abs(d), q, r);
     if (sn * sd < 0) q = -q;
     if (sn < 0) r = -r;
 }

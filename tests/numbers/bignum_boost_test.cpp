@@ -230,6 +230,25 @@ TEST(BoostBackendDivision, AgreesWithGmp) {
     const integer big = random_of(bits_of, 332193), half = random_of(bits_of, 166000);
     expect_division_as_gmp(big, half);
     expect_division_as_gmp(big * half, half);
+    // Long quotients by long divisors go in blocks of the divisor's length
+    // less a bit: numerators at and around the blocks' edges, the remainder
+    // at its largest, divisors with their top bit alone and all ones, and
+    // many blocks.
+    const std::size_t s = 8192 + 65;
+    const integer one = 1;
+    for (const integer& d : {integer(one << (s - 1)), integer((one << s) - 1),
+                             integer((one << (s - 1)) + 1), random_of(bits_of, s + 1000)}) {
+        const std::size_t k = bit_length(d) - 1;
+        for (std::size_t blocks = 2; blocks <= 7; blocks += 5) {
+            expect_division_as_gmp((one << (blocks * k)) - 1, d);
+            expect_division_as_gmp(one << (blocks * k), d);
+            expect_division_as_gmp((one << (blocks * k + 1)) - 1, d);
+        }
+        expect_division_as_gmp(d * d - 1, d);
+        expect_division_as_gmp(d * d, d);
+        expect_division_as_gmp(-(d * d * d - 1), d);
+        expect_division_as_gmp(random_of(bits_of, 9 * k) * d + (d - 1), -d);
+    }
 }
 
 }  // namespace
