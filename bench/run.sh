@@ -129,24 +129,26 @@ field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 # (whole numbers from 100 up).
 calc() { awk "BEGIN { v = $1; if (v >= 100) printf \"%.0f\", v; else printf \"%.3g\", v }"; }
 
-# mean_seconds INPUT PROGRAM [ARGS...]: mean wall time of three runs of the
-# program writing into a pipe, its standard error thrown away (the caller's
+# seconds_into OUTPUT INPUT PROGRAM [ARGS...]: mean wall time of three runs
+# of the program, its standard output going into a pipe (OUTPUT pipe) or to
+# /dev/null (OUTPUT null), its standard error thrown away (the caller's
 # redirection does that for the runner). With hyperfine the input comes
 # through a pipe as well (its shell start-up is subtracted); without, straight
-# from the file.
-mean_seconds() {
-  local input=$1
-  shift
+# from the file, and the output always into a pipe.
+seconds_into() {
+  local output=$1 input=$2
+  shift 2
   if [ $have_hyperfine -eq 1 ]; then
     local csv=$data/hyperfine.csv
     # -i: alembra-batch ends with status 1 when some line had no answer.
-    hyperfine --style none -i --warmup 1 --runs 3 --output pipe --export-csv "$csv" \
+    hyperfine --style none -i --warmup 1 --runs 3 --output "$output" --export-csv "$csv" \
       "cat '$input' | $* 2>/dev/null" >>"$data/hyperfine.log" 2>&1
     awk -F, 'NR == 2 { print $2 }' "$csv"
   else
     field mean_s "$("$tools/runner" -n 3 -i "$input" -- "$@")"
   fi
 }
+mean_seconds() { seconds_into pipe "$@"; }
 
 echo "== measuring (hyperfine: $([ $have_hyperfine -eq 1 ] && hyperfine --version || echo absent, monotonic-clock loop))"
 # The bytes Alembra writes for each workload, so that the echo writes as many.
@@ -373,19 +375,7 @@ done
 # Lines on one thread and on eight, plain and JSON, on the query lines of the
 # mixed workload, the output going to /dev/null: through a pipe, the reader's
 # copy of JSON's half a gigabyte takes longer than eight threads answering it.
-# null_seconds INPUT PROGRAM [ARGS...]: as mean_seconds, without the pipe out.
-null_seconds() {
-  local input=$1
-  shift
-  if [ $have_hyperfine -eq 1 ]; then
-    local csv=$data/hyperfine.csv
-    hyperfine --style none -i --warmup 1 --runs 3 --output null --export-csv "$csv" \
-      "cat '$input' | $* 2>/dev/null" >>"$data/hyperfine.log" 2>&1
-    awk -F, 'NR == 2 { print $2 }' "$csv"
-  else
-    mean_seconds "$input" "$@"
-  fi
-}
+null_seconds() { seconds_into null "$@"; }
 declare -A lines_s against_lines_s
 for mode in plain json; do
   args=()
