@@ -341,7 +341,7 @@ data_rows=1000000
 "$tools/workload" dump-spaced $data_rows >"$data/dump_spaced.tsv"
 head -n 100001 "$data/dump.tsv" >"$data/dump_100k.tsv"
 head -n 100001 "$data/dump_spaced.tsv" >"$data/dump_spaced_100k.tsv"
-if "$batch" --help | grep -q -- --notation; then
+if "$batch" --help | grep -- --notation >/dev/null; then
   table_args=(--tsv --column formula --notation usual)
   table_input=$data/dump.tsv
   table_100k=$data/dump_100k.tsv

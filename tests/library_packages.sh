@@ -60,7 +60,7 @@ run_check "C, from the packages" "$work/outside-c"
 c++ -std=c++20 tests/installed_package/outside.cpp -o "$work/outside-cpp" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs alembra)
 run_check "C++, from the packages" "$work/outside-cpp"
-if ! readelf -d "$work/outside-cpp" | grep -q 'NEEDED.*libalembra\.so\.0'; then
+if ! readelf -d "$work/outside-cpp" | grep 'NEEDED.*libalembra\.so\.0' >/dev/null; then
   echo "the C++ program did not link the packaged shared library"
   failed=1
 fi

@@ -19,8 +19,10 @@ site=$(realpath -m "${1:-$build/site}")
 rm -rf "$site" "$build"/npm "$build"/alembra-*.tgz
 
 # emscripten runs its JavaScript optimizer with the system's node, which finds
-# Debian's acorn only through NODE_PATH.
-acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package\.json$')
+# Debian's acorn only through NODE_PATH. The list is read to its end: a
+# reader that stops at the first match (grep -m1) leaves dpkg writing into a
+# closed pipe, and with pipefail its SIGPIPE ends this script.
+acorn=$(dpkg -L node-acorn | awk '/\/acorn\/package\.json$/ && !found { print; found = 1 }')
 export NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
 
 # The compiler must not see the host's /usr/include, whose C library headers
