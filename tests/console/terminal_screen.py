@@ -183,11 +183,18 @@ def history_search():
         # The newest line that holds the text typed, shown in the line.
         s.keys("C-r", "Fe")
         row_below_input(s, "(history 'Fe') Fe2 O3")
-        # Enter sends it, and the line on the screen is the line sent.
+        # Enter sends it, and the line on the screen is the line sent. The
+        # first answer to Fe2 O3 may still be on the screen: what is waited
+        # for is the prompt after an answer below the line sent.
         s.keys("Enter")
-        rows = s.wait_for(lambda r: "Formula weight: 159.6922" in r, "the answer to Fe2 O3")
-        if "> Fe2 O3" not in rows:
-            raise AssertionError("the line sent is not on the screen:\n" + "\n".join(rows))
+
+        def sent_and_answered(rows):
+            row = cursor_row(s)
+            if rows[row] != ">" or "> Fe2 O3" not in rows[:row]:
+                return False
+            sent = max(i for i in range(row) if rows[i] == "> Fe2 O3")
+            return "Formula weight: 159.6922" in rows[sent:row]
+        s.wait_for(sent_and_answered, "the line sent, Fe2 O3, answered below it")
         # Text that no line holds says so; Ctrl-G gives the line back.
         s.keys("Na", "C-r", "zz")
         row_below_input(s, "(history 'zz', not found) Na")
