@@ -187,18 +187,7 @@ std::optional<Number> number_ops::small_exact(op o, const Number& a, const Numbe
 namespace {
 
 // 5^k for k from 0 to 38.
-uint128 power_of_five_128(int k) {
-    static const auto table = [] {
-        std::array<uint128, 39> powers{};
-        uint128 p = 1;
-        for (auto& entry : powers) {
-            entry = p;
-            p *= 5;
-        }
-        return powers;
-    }();
-    return table[static_cast<std::size_t>(k)];
-}
+uint128 power_of_five_128(int k) { return detail::power_128<5, 39>(k); }
 
 // m with its factors 2 and 5 taken out, each at most limit times (m > 0);
 // twos and fives say how many were.

@@ -65,19 +65,23 @@ inline int bit_length(uint128 v) {
     return low == 0 ? 0 : 64 - __builtin_clzll(low);
 }
 
-// 10^k for k from 0 to 38.
-inline uint128 power_of_ten_128(int k) {
+// base^k for k from 0 to count - 1, each of which must fit 128 bits.
+template <unsigned base, std::size_t count>
+inline uint128 power_128(int k) {
     static const auto table = [] {
-        std::array<uint128, 39> powers{};
+        std::array<uint128, count> powers{};
         uint128 p = 1;
         for (auto& entry : powers) {
             entry = p;
-            p *= 10;
+            p *= base;
         }
         return powers;
     }();
     return table[static_cast<std::size_t>(k)];
 }
+
+// 10^k for k from 0 to 38.
+inline uint128 power_of_ten_128(int k) { return power_128<10, 39>(k); }
 
 [[noreturn]] void float_overflow();
 [[noreturn]] void division_by_zero();
