@@ -183,9 +183,15 @@ def test_weights_release_the_lock():
     thread.start()
     sys.setswitchinterval(60)
     try:
+        # The engine weighs these lines in a few milliseconds, in which a
+        # busy machine may not schedule the counter: it is given up to 50
+        # calls. Without the lock let go it cannot count in any of them.
         before = count[0]
-        alembra._alembra.weights(lines, False, True)
-        after = count[0]
+        for _ in range(50):
+            alembra._alembra.weights(lines, False, True)
+            after = count[0]
+            if after - before > 10:
+                break
     finally:
         sys.setswitchinterval(interval)
         done.set()
